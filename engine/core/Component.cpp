@@ -1,0 +1,77 @@
+#include "engine/core/Component.h"
+
+#include <algorithm>
+
+#include "engine/core/World.h"
+#include "engine/scene/Registry.h"
+
+Component::~Component() {
+    markDead();
+    for (auto& r : routines_) r->finish();
+}
+
+void Component::setEnabled(bool value) {
+    if (enabled_ == value) return;
+    enabled_ = value;
+    if (!owner_ || !owner_->activeInHierarchy() || state_.destroyed || !state_.awoken) return;
+    World& world = World::current();
+    if (value && !state_.enableCalled) {
+        state_.enableCalled = true;
+        world.invoke(this, "onEnable", [this] { onEnable(); });
+        world.queueStart(*this);
+    } else if (!value && state_.enableCalled) {
+        state_.enableCalled = false;
+        world.invoke(this, "onDisable", [this] { onDisable(); });
+    }
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy() && !state_.destroyed;
+}
+
+Transform& Component::transform() const { return owner_->transform(); }
+const std::string& Component::name() const { return owner_->name; }
+const std::string& Component::tag() const { return owner_->tag; }
+bool Component::CompareTag(std::string_view t) const { return owner_->tag == t; }
+
+std::string Component::typeName() const { return type_ ? type_->name : std::string("Component"); }
+
+RoutineHandle Component::startRoutine(Routine routine) {
+    auto h = routine.release();
+    if (!h) return {};
+    if (!owner_ || !owner_->activeInHierarchy() || state_.destroyed) {
+        Log::error(fmt::format("Routine couldn't be started because the game object '{}' is inactive!",
+                               owner_ ? owner_->name : std::string("?")));
+        h.destroy();
+        return {};
+    }
+    auto s = std::make_shared<RoutineState>();
+    s->handle = h;
+    s->owner = this;
+    h.promise().state = s.get();
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return r->done; }),
+                    routines_.end());
+    routines_.push_back(s);
+    World& world = World::current();
+    world.addRoutine(s);
+    world.resume(*s);
+    return RoutineHandle(s);
+}
+
+void Component::stopRoutine(const RoutineHandle& handle) {
+    auto s = handle.lock();
+    if (!s || s->done) return;
+    if (s->owner.get() != this) return;
+    s->stop();
+}
+
+void Component::stopAllRoutines() {
+    auto copy = routines_;
+    for (auto& r : copy) r->stop();
+}
+
+void Component::endOwnedRoutines() {
+    if (routines_.empty()) return;
+    auto copy = routines_;
+    for (auto& r : copy) r->stop();
+}

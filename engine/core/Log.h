@@ -1,0 +1,41 @@
+// The engine log: info, warning and error lines, written to stderr and kept in a
+// capture that tests and the script driver read back.
+#pragma once
+
+#include <fmt/format.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+class LogSink {
+public:
+    void write(LogLevel level, std::string_view text);
+    const std::vector<LogLine>& lines() const { return lines_; }
+    void clear() { lines_.clear(); }
+    bool contains(std::string_view substring) const;
+    size_t count(std::string_view substring) const;
+    void setEcho(bool echo) { echo_ = echo; }
+    // Keeps memory bounded in long sessions; the oldest half is dropped past this.
+    void setCapacity(size_t lines) { capacity_ = lines; }
+
+private:
+    std::vector<LogLine> lines_;
+    bool echo_ = true;
+    size_t capacity_ = 200000;
+};
+
+namespace Log {
+// Lines go to the current world's sink; without a world they go to stderr only.
+void write(LogLevel level, std::string_view text);
+inline void info(std::string_view text) { write(LogLevel::Info, text); }
+inline void warning(std::string_view text) { write(LogLevel::Warning, text); }
+inline void error(std::string_view text) { write(LogLevel::Error, text); }
+}  // namespace Log

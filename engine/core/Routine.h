@@ -1,0 +1,167 @@
+// Waiting routines as C++20 coroutines.
+//
+//   Routine Blink() {
+//       co_await WaitForSeconds(0.5f);      // scaled time, stands still at time scale 0
+//       co_await NextFrame{};
+//       co_await WaitUntil([this] { return ready; });
+//   }
+//   RoutineHandle h = startRoutine(Blink());   // runs up to the first wait at once
+//
+// A routine belongs to the component it was started on and ends when that
+// component's object is deactivated or destroyed.
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "engine/core/Object.h"
+
+class Component;
+struct RoutineState;
+
+class Routine {
+public:
+    struct promise_type {
+        RoutineState* state = nullptr;
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception();
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : h_(h) {}
+    Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = {}; }
+    Routine& operator=(Routine&& o) noexcept;
+    Routine(const Routine&) = delete;
+    ~Routine();
+
+    Handle release() {
+        Handle h = h_;
+        h_ = {};
+        return h;
+    }
+
+    // co_await of a routine starts it on the same owner and waits until it ends.
+    struct NestedAwaiter;
+    NestedAwaiter operator co_await() &&;
+
+private:
+    Handle h_;
+};
+
+struct Routine::NestedAwaiter {
+    Routine child;
+    std::shared_ptr<RoutineState> started;
+    bool await_ready() const noexcept { return false; }
+    bool await_suspend(Handle parent);
+    void await_resume() const noexcept {}
+};
+inline Routine::NestedAwaiter Routine::operator co_await() && { return NestedAwaiter{std::move(*this), nullptr}; }
+
+enum class WaitKind { None, NextFrame, Seconds, Realtime, EndOfFrame, Until, Routine };
+
+struct RoutineState {
+    Routine::Handle handle;
+    Ref<Component> owner;
+    WaitKind wait = WaitKind::None;
+    double until = 0;
+    std::uint64_t sinceFrame = 0;
+    std::function<bool()> condition;
+    std::shared_ptr<RoutineState> awaited;
+    bool running = false;
+    bool done = false;
+    bool stopRequested = false;
+
+    ~RoutineState();
+    // Ends the routine now, or at its next wait when it is the one running.
+    void stop();
+    void finish();
+};
+
+class RoutineHandle {
+public:
+    RoutineHandle() = default;
+    explicit RoutineHandle(std::weak_ptr<RoutineState> s) : state_(std::move(s)) {}
+    bool isRunning() const {
+        auto s = state_.lock();
+        return s && !s->done && !s->stopRequested;
+    }
+    explicit operator bool() const { return isRunning(); }
+    std::shared_ptr<RoutineState> lock() const { return state_.lock(); }
+    void reset() { state_.reset(); }
+
+    // Waiting on a handle resumes once that routine has ended by any path.
+    bool await_ready() const noexcept { return !isRunning(); }
+    void await_suspend(Routine::Handle h) const;
+    void await_resume() const noexcept {}
+
+private:
+    std::weak_ptr<RoutineState> state_;
+};
+
+namespace detail {
+void suspendRoutine(Routine::Handle h, WaitKind kind, double until, std::function<bool()> condition = {});
+double scaledNow();
+double realNow();
+}  // namespace detail
+
+// Scaled seconds: stands still at time scale 0.
+struct WaitForSeconds {
+    float seconds;
+    explicit WaitForSeconds(float s) : seconds(s) {}
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const {
+        detail::suspendRoutine(h, WaitKind::Seconds, detail::scaledNow() + seconds);
+    }
+    void await_resume() const noexcept {}
+};
+
+// Real-time seconds: go on at time scale 0.
+struct WaitForSecondsRealtime {
+    float seconds;
+    explicit WaitForSecondsRealtime(float s) : seconds(s) {}
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const {
+        detail::suspendRoutine(h, WaitKind::Realtime, detail::realNow() + seconds);
+    }
+    void await_resume() const noexcept {}
+};
+
+// Resumes in the next frame, after the frame steps.
+struct NextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const { detail::suspendRoutine(h, WaitKind::NextFrame, 0); }
+    void await_resume() const noexcept {}
+};
+
+// Resumes after this frame has been rendered.
+struct WaitForEndOfFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const { detail::suspendRoutine(h, WaitKind::EndOfFrame, 0); }
+    void await_resume() const noexcept {}
+};
+
+// Checked once a frame from the next frame on; resumes when it holds.
+struct WaitUntil {
+    std::function<bool()> condition;
+    explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const { detail::suspendRoutine(h, WaitKind::Until, 0, condition); }
+    void await_resume() const noexcept {}
+};
+
+struct WaitWhile {
+    std::function<bool()> condition;
+    explicit WaitWhile(std::function<bool()> c) : condition(std::move(c)) {}
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const {
+        auto c = condition;
+        detail::suspendRoutine(h, WaitKind::Until, 0, [c] { return !c(); });
+    }
+    void await_resume() const noexcept {}
+};

@@ -1,0 +1,35 @@
+// A loaded scene: a name and its root objects.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class GameObject;
+
+class Scene {
+public:
+    Scene(std::string name, int handle) : name_(std::move(name)), handle_(handle) {}
+    ~Scene();
+
+    const std::string& name() const { return name_; }
+    int handle() const { return handle_; }
+    // Loaded until its unload has completed.
+    bool isLoaded() const { return loaded_; }
+    bool unloading() const { return unloading_; }
+    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+    GameObject* findRoot(std::string_view name) const;
+
+    // --- engine internals ---
+    void setLoaded(bool v) { loaded_ = v; }
+    void setUnloading(bool v) { unloading_ = v; }
+    GameObject& addRoot(std::unique_ptr<GameObject> obj, int index = -1);
+    std::unique_ptr<GameObject> detachRoot(GameObject& obj);
+
+private:
+    std::string name_;
+    int handle_;
+    bool loaded_ = false;
+    bool unloading_ = false;
+    std::vector<std::unique_ptr<GameObject>> roots_;
+};

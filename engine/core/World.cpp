@@ -8,7 +8,7 @@
 
 World* World::current_ = nullptr;
 
-World::World() {
+World::World() : previous_(current_) {
     current_ = this;
 }
 
@@ -19,7 +19,7 @@ World::~World() {
     routines_.clear();
     systemsByType_.clear();
     systems_.clear();
-    if (current_ == this) current_ = nullptr;
+    if (current_ == this) current_ = previous_;
 }
 
 World& World::current() {

@@ -136,6 +136,7 @@ private:
     void callOnDestroy(GameObject& g);
 
     static World* current_;
+    World* previous_ = nullptr;  // worlds nest in tests; the outer one is current again afterwards
 
     TimeState time_;
     LogSink log_;

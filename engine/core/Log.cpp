@@ -15,8 +15,22 @@ const char* levelTag(LogLevel level) {
 }
 }  // namespace
 
+LogSink::~LogSink() { setFile(""); }
+
+bool LogSink::setFile(const std::string& path) {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    if (path.empty()) return true;
+    file_ = std::fopen(path.c_str(), "w");
+    return file_ != nullptr;
+}
+
 void LogSink::write(LogLevel level, std::string_view text) {
     if (echo_) std::fprintf(stderr, "[%s] %.*s\n", levelTag(level), static_cast<int>(text.size()), text.data());
+    if (file_) {
+        std::fprintf(file_, "[%s] %.*s\n", levelTag(level), static_cast<int>(text.size()), text.data());
+        std::fflush(file_);
+    }
     if (lines_.size() >= capacity_) lines_.erase(lines_.begin(), lines_.begin() + static_cast<long>(capacity_ / 2));
     lines_.push_back({level, std::string(text)});
 }

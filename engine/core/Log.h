@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,11 +26,15 @@ public:
     void setEcho(bool echo) { echo_ = echo; }
     // Keeps memory bounded in long sessions; the oldest half is dropped past this.
     void setCapacity(size_t lines) { capacity_ = lines; }
+    // Also appends every line to this file (the game's log file); empty path stops it.
+    bool setFile(const std::string& path);
+    ~LogSink();
 
 private:
     std::vector<LogLine> lines_;
     bool echo_ = true;
     size_t capacity_ = 200000;
+    std::FILE* file_ = nullptr;
 };
 
 namespace Log {

@@ -21,16 +21,16 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
-#include "engine/render/NamedEnum.h"
+#include "engine/scene/EnumField.h"
 
 // Logarithmic: full volume inside minDistance, then minDistance / distance up to
 // maxDistance. Linear: from full volume at minDistance down to silence at
 // maxDistance. Custom has no curve data here and behaves as Linear.
 enum class AudioRolloffMode { Logarithmic, Linear, Custom };
 template <> struct EnumNames<AudioRolloffMode> {
+    static constexpr bool known = true;
     static constexpr std::array<std::string_view, 3> names{"Logarithmic", "Linear", "Custom"};
 };
-template <> struct FieldIO<AudioRolloffMode> : NamedEnumIO<AudioRolloffMode> {};
 
 class AudioSource : public Component {
 public:

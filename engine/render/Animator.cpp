@@ -6,7 +6,7 @@
 #include "engine/scene/Registry.h"
 
 namespace {
-using Names = NamedEnumIO<AnimatorParameterType>;
+using Names = FieldIO<AnimatorParameterType>;
 
 bool fits(AnimatorParameterType have, AnimatorParameterType want) {
     if (have == want) return true;

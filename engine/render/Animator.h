@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/render/NamedEnum.h"
+#include "engine/scene/EnumField.h"
 
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
 template <> struct EnumNames<AnimatorParameterType> {
+    static constexpr bool known = true;
     static constexpr std::array<std::string_view, 4> names{"Float", "Int", "Bool", "Trigger"};
 };
-template <> struct FieldIO<AnimatorParameterType> : NamedEnumIO<AnimatorParameterType> {};
 
 struct AnimatorParameter {
     std::string name;

@@ -15,7 +15,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/render/NamedEnum.h"
+#include "engine/scene/EnumField.h"
 
 struct ViewportRect {
     float x = 0, y = 0, width = 1, height = 1;
@@ -28,9 +28,9 @@ template <> struct FieldIO<ViewportRect> {
 
 enum class CameraClearFlags { Skybox, SolidColor };
 template <> struct EnumNames<CameraClearFlags> {
+    static constexpr bool known = true;
     static constexpr std::array<std::string_view, 2> names{"Skybox", "SolidColor"};
 };
-template <> struct FieldIO<CameraClearFlags> : NamedEnumIO<CameraClearFlags> {};
 
 class Camera : public Component {
 public:
@@ -52,15 +52,15 @@ public:
 
 enum class LightType { Directional, Point, Spot };
 template <> struct EnumNames<LightType> {
+    static constexpr bool known = true;
     static constexpr std::array<std::string_view, 3> names{"Directional", "Point", "Spot"};
 };
-template <> struct FieldIO<LightType> : NamedEnumIO<LightType> {};
 
 enum class LightShadows { None, Hard, Soft };
 template <> struct EnumNames<LightShadows> {
+    static constexpr bool known = true;
     static constexpr std::array<std::string_view, 3> names{"None", "Hard", "Soft"};
 };
-template <> struct FieldIO<LightShadows> : NamedEnumIO<LightShadows> {};
 
 class Light : public Component {
 public:

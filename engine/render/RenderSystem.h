@@ -22,20 +22,20 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
-#include "engine/render/NamedEnum.h"
+#include "engine/scene/EnumField.h"
 
 enum class FogMode { Linear, Exponential, ExponentialSquared };
 template <> struct EnumNames<FogMode> {
+    static constexpr bool known = true;
     static constexpr std::array<std::string_view, 3> names{"Linear", "Exponential", "ExponentialSquared"};
 };
-template <> struct FieldIO<FogMode> : NamedEnumIO<FogMode> {};
 
 // Skybox: lit from the sky material; Trilight: sky, equator and ground colours; Flat: one colour.
 enum class AmbientMode { Skybox, Trilight, Flat };
 template <> struct EnumNames<AmbientMode> {
+    static constexpr bool known = true;
     static constexpr std::array<std::string_view, 3> names{"Skybox", "Trilight", "Flat"};
 };
-template <> struct FieldIO<AmbientMode> : NamedEnumIO<AmbientMode> {};
 
 struct RenderSettings {
     bool fog = false;
@@ -55,15 +55,15 @@ struct RenderSettings {
 
 enum class ShadowQuality { Disable, HardOnly, All };
 template <> struct EnumNames<ShadowQuality> {
+    static constexpr bool known = true;
     static constexpr std::array<std::string_view, 3> names{"Disable", "HardOnly", "All"};
 };
-template <> struct FieldIO<ShadowQuality> : NamedEnumIO<ShadowQuality> {};
 
 enum class ShadowResolution { Low, Medium, High, VeryHigh };
 template <> struct EnumNames<ShadowResolution> {
+    static constexpr bool known = true;
     static constexpr std::array<std::string_view, 4> names{"Low", "Medium", "High", "VeryHigh"};
 };
-template <> struct FieldIO<ShadowResolution> : NamedEnumIO<ShadowResolution> {};
 
 // One quality level: its name, the shadow settings it brings when it is chosen,
 // and its render-pipeline asset (none: the default pipeline applies).

@@ -12,7 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/render/Material.h"
-#include "engine/render/NamedEnum.h"
+#include "engine/scene/EnumField.h"
 
 class Renderer : public Component {
 public:
@@ -42,9 +42,9 @@ private:
 
 enum class PrimitiveType { Box, Sphere, Cylinder, Capsule, Plane };
 template <> struct EnumNames<PrimitiveType> {
+    static constexpr bool known = true;
     static constexpr std::array<std::string_view, 5> names{"Box", "Sphere", "Cylinder", "Capsule", "Plane"};
 };
-template <> struct FieldIO<PrimitiveType> : NamedEnumIO<PrimitiveType> {};
 
 class MeshRenderer : public Renderer {
 public:

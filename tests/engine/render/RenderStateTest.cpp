@@ -234,7 +234,7 @@ TEST_F(RenderTest, BrokenMaterialFilesAreLoggedAndFailTheSceneThatNamesThem) {
           {"type": "Light", "shadows": "Sharp"}]}]})");
         FAIL() << "an unknown enum name must be refused";
     } catch (const SceneError& e) {
-        EXPECT_NE(std::string(e.what()).find("None, Hard or Soft"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("one of None, Hard, Soft"), std::string::npos) << e.what();
     }
 }
 

@@ -1,3 +1,18 @@
-#include "engine/core/World.h"
+#include <cstdio>
 
-int main() { return 0; }
+#include "engine/app/App.h"
+#include "engine/app/Options.h"
+
+int main(int argc, char** argv) {
+    Options options;
+    if (auto error = Options::parse(argc, argv, options)) {
+        std::fprintf(stderr, "%s\n%s", error->c_str(), Options::usage());
+        return 2;
+    }
+    if (options.showHelp) {
+        std::printf("%s", Options::usage());
+        return 0;
+    }
+    App app(options);
+    return app.run();
+}

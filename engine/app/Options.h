@@ -1,0 +1,27 @@
+// Command-line options of the game executable.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+    bool headless = false;
+    double dt = 1.0 / 60.0;
+    bool dtGiven = false;
+    std::string script;
+    std::string prefsPath;  // empty: the per-user default
+    bool freshPrefs = false;
+    std::string locale;     // empty: from LANG
+    unsigned seed = 12345;
+    std::string assets = "assets";
+    std::string mainScene = "Main";
+    std::string logPath;
+    std::string screenshot;
+    int frames = -1;        // headless without a script: how many frames to run
+    bool showHelp = false;
+
+    // Parses argv; on a bad option returns the message to print.
+    static std::optional<std::string> parse(int argc, char** argv, Options& out);
+    static const char* usage();
+};

@@ -1,0 +1,25 @@
+#!/usr/bin/env python3
+"""Writes the game's scene files into assets/scenes/. Run from anywhere:
+    python3 tools/make_scenes.py
+The output is committed with the generator."""
+
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "scenes"))
+
+import main_scene  # noqa: E402
+from scenelib import write_scene  # noqa: E402
+
+OUT = os.path.join(HERE, "..", "assets", "scenes")
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    write_scene(os.path.join(OUT, "Main.json"), main_scene.build())
+    print("wrote", os.path.normpath(os.path.join(OUT, "Main.json")))
+
+
+if __name__ == "__main__":
+    main()

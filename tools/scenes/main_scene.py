@@ -1,5 +1,10 @@
 """The main scene: the game manager, the sound manager, cameras and light, and
-every screen root with its panels."""
+every screen root with its panels. The lobby, the play root and the settings
+live in their own modules."""
+
+import main_lobby
+import main_play
+import main_settings
 
 from scenelib import (ACCENT_DEFENCE, ACCENT_NORMAL, ACCENT_RACING, BUTTON, DARK_TEXT, PANEL, PRIMARY, WHITE,
                       Node, button, call, canvas, comp, group, image, panel, primary_button, ref, rgb, text)
@@ -50,7 +55,7 @@ def game_manager():
               sounder=ref("#sounder"), playSceneCode=ref("#playSceneCode"), stages=ref("#stages"),
               resultAction=ref("#resultAction"), countdownTimer=ref("#countdownTimer"),
               raceManager=ref("#raceManager"), avatarSceneLoad=ref("#avatarSceneLoad"),
-              defenceSceneLoad=ref("#defenceSceneLoad"), selectCar=ref("#selectCar"), skiner=ref("#skiner"),
+              defenceSceneLoad=ref("#defenceSceneLoad"), selectCar=ref("#selectCar"), skiner=ref("#lobbyObj"),
               tuning=ref("#tuning"), followCamera=ref("#ingameCam"),
               faildTxt=ref("#faildTxt"), countdownText=ref("#countdownText"), winNameTxt=ref("#winNameTxt"),
               oilTxt=ref("#oilTxt"), mapOilTxt=ref("#mapOilTxt"), pauseButton=ref("#pauseButton"),
@@ -87,14 +92,6 @@ def intro():
     ])
 
 
-def lobby():
-    return group("Lobby", id="lobbyObj", active=False, children=[
-        image("Backdrop", 0, 0, 1280, 720, rgb(36, 42, 56)),
-        text("Title", "Garage", 0, 310, 600, 60, size=44),
-        text("Money", "", 500, 320, 260, 40, size=24, align="MiddleRight", id="lobbyMoney"),
-    ])
-
-
 def placeholder_screen(name, id, title):
     return group(name, id=id, active=False, children=[
         image("Backdrop", 0, 0, 1280, 720, rgb(36, 42, 56)),
@@ -102,41 +99,6 @@ def placeholder_screen(name, id, title):
         text("OilTxt", "", -520, 320, 200, 40, align="MiddleLeft", id="mapOilTxt") if name == "StageMap" else
         text("Note", "", 0, 0, 10, 10, size=18),
     ])
-
-
-def play():
-    logic = Node("Logic", children=[
-        Node("PlaySceneCode", comp("PlaySceneCode", pausePanel=ref("#pausePanel")), id="playSceneCode"),
-        Node("Stages", comp("Stages"), id="stages"),
-        Node("CountdownTimer", comp("CountdownTimer", countdownTimes=[60, 50, 40]), id="countdownTimer"),
-        Node("ResultAction", comp("ResultAction"), id="resultAction"),
-        Node("SelectCar", comp("SelectCar"), id="selectCar"),
-        Node("RaceManager", comp("RaceManager"), id="raceManager"),
-        Node("DefenceSceneLoad", comp("DefenceSceneLoad"), id="defenceSceneLoad"),
-    ])
-    hud = canvas("HUD", 1, children=[
-        text("Countdown", "", 0, 120, 600, 160, size=120, color=rgb(250, 190, 40), id="countdownText"),
-        image("OilBox", 100, -40, 180, 48, rgb(30, 34, 44, 200), anchor=(0, 1), children=[
-            image("OilIcon", -60, 0, 28, 28, rgb(250, 190, 40), id="oilIcon"),
-            text("OilTxt", "", 20, 0, 110, 40, id="oilTxt")]),
-        button("Pause", "II", -50, -40, 64, 64, anchor=(1, 1), id="pauseButton"),
-        image("ItemPopup", 0, 200, 200, 60, rgb(40, 220, 240, 200), active=False, id="popupItem", children=[
-            text("Label", "+10 s", 0, 0, 180, 50, size=32, color=DARK_TEXT)]),
-        image("NewIcon", 0, 0, 10, 10, rgb(250, 190, 40), active=False, id="newIcon"),
-        panel("PausePanel", 0, 0, 520, 320, active=False, id="pausePanel", children=[
-            text("Heading", "Paused", 0, 90, 400, 50, size=32),
-            button("Resume", "Resume", 0, -10),
-            button("Lobby", "Lobby", 0, -90, on_click=[call("#gameManager", "GameManager", "lobbyScene")])]),
-        panel("NextPanel", 0, 0, 640, 420, active=False, id="nextPanel"),
-        panel("RacePanel", 0, 0, 640, 420, accent=ACCENT_RACING, active=False, id="racePanel"),
-        panel("ResultPanel", 0, 0, 700, 480, active=False, id="resultPanel"),
-        panel("AlertPanel", 0, 0, 560, 260, active=False, id="alertPanel", children=[
-            text("Heading", "Time over", 0, 40, 480, 60, size=32)]),
-        panel("FaildPopup", 0, 0, 560, 300, accent=ACCENT_RACING, active=False, id="faildPopup", children=[
-            text("Line", "", 0, 60, 500, 50, size=24, id="faildTxt"),
-            text("Winner", "", 0, 0, 500, 50, size=28, id="winNameTxt")]),
-    ])
-    return Node("Play", id="playObj", active=False, children=[logic, Node("Cars"), hud])
 
 
 def loading_screen():
@@ -167,17 +129,10 @@ def oil_panel():
 
 def screens():
     return canvas("UI", 0, children=[
-        intro(), lobby(),
+        intro(), main_lobby.lobby(),
         placeholder_screen("Tuning", "tuningObj", "Tuning"),
         placeholder_screen("StageMap", "mapObj", "Stage map"),
         placeholder_screen("EndScreen", "endObj", "Area cleared"),
-        group("Settings", active=False, children=[
-            button("MusicSwitch", "Music", -130, 0, id="bgSoundSwitch",
-                   on_click=[call("#sounder", "Sounder", "bgSoundOn")],
-                   children=[image("Off", 0, 0, 200, 4, rgb(230, 60, 50), raycast=False)]),
-            button("EffectSwitch", "Effects", 130, 0, id="efSoundSwitch",
-                   on_click=[call("#sounder", "Sounder", "efSoundOn")],
-                   children=[image("Off", 0, 0, 200, 4, rgb(230, 60, 50), raycast=False)])]),
     ])
 
 
@@ -185,5 +140,5 @@ def build():
     gm = game_manager()
     gm.id = "gameManager"
     services = Node("Services", comp("LoadingData"), comp("AvatarSceneLoad"), id="avatarSceneLoad", children=[
-        sound_manager(), Node("Skiner", comp("Skiner"), id="skiner"), Node("Tuning", comp("Tuning"), id="tuning")])
-    return [gm, services] + cameras_and_light() + [screens(), play(), loading_screen(), oil_panel()]
+        sound_manager(), Node("Tuning", comp("Tuning"), id="tuning")] + main_settings.services())
+    return [gm, services] + cameras_and_light() + [screens(), main_play.play(), loading_screen(), oil_panel()]

@@ -1,5 +1,7 @@
 """Everything shown in play (playObj): the run logic, the cars, the HUD and its panels."""
 
+import main_car
+
 from scenelib import (ACCENT_DEFENCE, ACCENT_NORMAL, ACCENT_RACING, BUTTON, DARK_TEXT, PANEL, PRIMARY, WHITE,
                       Node, button, call, canvas, comp, group, image, panel, primary_button, ref, rgb, text)
 
@@ -36,4 +38,4 @@ def play():
             text("Line", "", 0, 60, 500, 50, size=24, id="faildTxt"),
             text("Winner", "", 0, 0, 500, 50, size=28, id="winNameTxt")]),
     ])
-    return Node("Play", id="playObj", active=False, children=[logic, Node("Cars"), hud])
+    return Node("Play", id="playObj", active=False, children=[logic, main_car.cars(), hud])

@@ -2,6 +2,7 @@
 every screen root with its panels. The lobby, the play root and the settings
 live in their own modules."""
 
+import main_car
 import main_lobby
 import main_play
 import main_settings
@@ -74,10 +75,7 @@ def cameras_and_light():
                                           intensity=1.1, shadows="Soft"), euler=[50, -30, 0], id="sun")
     ui_cam = Node("UICamera", comp("Camera", clearFlags="SolidColor", backgroundColor=rgb(36, 42, 56), depth=0),
                   comp("AudioListener"), tag="MainCamera", pos=[0, 2, -8], id="uiCam")
-    game_cam = Node("InGameCamera", comp("Camera", fieldOfView=60, farClipPlane=600, depth=0),
-                    comp("AudioListener"), comp("FollowCamera"), tag="MainCamera", active=False, pos=[0, 4, -8],
-                    id="ingameCam")
-    game_cam.id = "ingameCam"
+    game_cam = main_car.ingame_camera()
     return [light, ui_cam, game_cam]
 
 

@@ -10,6 +10,8 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   nlohmann-json3-dev libfmt-dev libsqlite3-dev libbullet-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libsdl2-dev libepoxy-dev libsdl2-ttf-dev fonts-noto-cjk fonts-dejavu-core libopenal-dev libstb-dev
+  xvfb xauth mesa-utils
 )
 
 missing_packages() {

@@ -401,6 +401,9 @@ void GameManager::oilReset() {
     Time::setTimeScale(1);
     oil = oilMax;
     SetShown(oilPanel, false);
+    // A count-up still running from the last refill ends first and leaves the
+    // icon at its resting scale (the count-up is the manager's only routine).
+    stopAllRoutines();
     startRoutine(oilDisplay());
 }
 
@@ -409,6 +412,14 @@ Routine GameManager::oilDisplay() {
     Ref<GameObject> icon = oilIcon;
     const Vec3 restingScale = icon ? icon->transform().localScale() : Vec3{1, 1, 1};
     const Vec3 enlargedScale = restingScale * 1.2f;
+    // Puts the icon back however the count-up ends, also when a new refill cuts it short.
+    struct RestingScale {
+        Ref<GameObject> icon;
+        Vec3 scale;
+        ~RestingScale() {
+            if (GameObject* g = icon.get()) g->transform().setLocalScale(scale);
+        }
+    } rest{icon, restingScale};
     while (currentOil < oilMax) {
         ++currentOil;
         SetText(oilTxt, fmt::format("{}", currentOil));

@@ -2,22 +2,61 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 #include "Code/game/GameManager.h"
+#include "Code/services/localization/LocalizationManager.h"
+#include "Code/stagemode/ResultAction.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Registry.h"
+#include "engine/ui/Graphic.h"
 
 namespace {
-const auto reg =
-    ComponentType<CountdownTimer>("CountdownTimer").field("countdownTimes", &CountdownTimer::countdownTimes);
+const auto reg = ComponentType<CountdownTimer>("CountdownTimer")
+                     .field("CountdownTimerText", &CountdownTimer::CountdownTimerText)
+                     .field("timeOverTxt", &CountdownTimer::timeOverTxt)
+                     .field("countdownTimes", &CountdownTimer::countdownTimes)
+                     .field("remainingTime", &CountdownTimer::remainingTime)
+                     .method("StartCountdown", &CountdownTimer::StartCountdown)
+                     .method("StopCountdown", &CountdownTimer::StopCountdown)
+                     .method("ResetCountdown", &CountdownTimer::ResetCountdown)
+                     .method("AddTime", &CountdownTimer::AddTime);
+
+const LocalizationManager::LocalizationText kTimeOver{"Time Over", "시간 초과", "タイムオーバー", "Время вышло",
+                                                      "超时", "Zeit abgelaufen", "Temps écoulé"};
+
+// A whole number with at least two digits, as "00" writes it ("-05" below zero).
+std::string TwoDigits(long long value) {
+    if (value < 0) return fmt::format("-{:02}", -value);
+    return fmt::format("{:02}", value);
+}
 }  // namespace
+
+void CountdownTimer::onEnable() {
+    OnSet();
+    if (endListener_ == 0) {
+        Ref<CountdownTimer> self = this;
+        endListener_ = OnCountdownEnd.addListener([self] {
+            if (CountdownTimer* timer = self.get()) timer->HandleCountdownEnd();
+        });
+    }
+}
 
 void CountdownTimer::OnSet() {
     GameManager* gm = GameManager::Instance.get();
-    if (!gm || gm->racingMode || gm->defenceMode) return;
+    Text* display = CountdownTimerText.get();
+    if (gm && (gm->racingMode || gm->defenceMode)) {
+        if (display) {
+            display->gameObject().setActive(false);
+            display->text = "";
+        }
+        return;
+    }
+    if (display) display->gameObject().setActive(true);
     SetCountdownTimeForStep();
+    UpdateCountdownText();
 }
-
-void CountdownTimer::ResetCountdown() { SetCountdownTimeForStep(); }
 
 void CountdownTimer::SetCountdownTimeForStep() {
     GameManager* gm = GameManager::Instance.get();
@@ -28,4 +67,58 @@ void CountdownTimer::SetCountdownTimeForStep() {
         return;
     }
     remainingTime = countdownTimes[static_cast<size_t>(index)];
+}
+
+std::string CountdownTimer::FormatTime(float seconds) {
+    const long long whole = static_cast<long long>(std::floor(seconds));
+    // The hundredths come from the product in single precision: 0.29 s reads 29, not 28.
+    const float scaled = seconds * 100.0f;
+    const long long hundredths = static_cast<long long>(std::floor(std::fmod(scaled, 100.0f)));
+    return TwoDigits(whole) + ":" + TwoDigits(hundredths);
+}
+
+void CountdownTimer::UpdateCountdownText() {
+    if (Text* display = CountdownTimerText.get()) display->text = FormatTime(remainingTime);
+}
+
+void CountdownTimer::StartCountdown() {
+    if (isCountingDown) return;
+    isCountingDown = true;
+    countdownRoutine = startRoutine(Countdown());
+}
+
+Routine CountdownTimer::Countdown() {
+    while (remainingTime > 0) {
+        co_await NextFrame{};
+        remainingTime -= Time::deltaTime();
+        UpdateCountdownText();
+    }
+    remainingTime = 0;
+    isCountingDown = false;
+    UpdateCountdownText();
+    if (Text* t = timeOverTxt.get()) t->text = LocalizationManager::GetLocalizedText(kTimeOver);
+    if (OnCountdownEnd.listenerCount() > 0 || OnCountdownEnd.persistentCount() > 0) OnCountdownEnd.invoke();
+}
+
+void CountdownTimer::StopCountdown() {
+    if (!isCountingDown) return;
+    isCountingDown = false;
+    stopRoutine(countdownRoutine);
+}
+
+void CountdownTimer::ResetCountdown() {
+    StopCountdown();
+    SetCountdownTimeForStep();
+    UpdateCountdownText();
+}
+
+void CountdownTimer::AddTime(float additionalTime) {
+    remainingTime += additionalTime;
+    UpdateCountdownText();
+}
+
+void CountdownTimer::HandleCountdownEnd() {
+    GameManager* gm = GameManager::Instance.get();
+    if (!gm) return;
+    if (ResultAction* result = gm->resultAction.get()) result->OnCountdownEnd();
 }

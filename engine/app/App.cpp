@@ -1,18 +1,24 @@
 #include "engine/app/App.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "engine/ads/AdsSdk.h"
 #include "engine/app/ScriptDriver.h"
+#include "engine/app/Window.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/openal/OpenAlBackend.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/locale/Culture.h"
 #include "engine/locale/Localization.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/gl/GlRenderer.h"
 #include "engine/scene/Asset.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UiSystem.h"
@@ -32,9 +38,13 @@ std::string defaultPrefsPath() {
 
 App::App(Options options) : options_(std::move(options)), world_(std::make_unique<World>()) {}
 
-App::~App() = default;
+App::~App() {
+    world_.reset();  // shuts the systems down (the preferences are saved) while the window still exists
+    window_.reset();
+    if (quitSignals_) Window::restoreQuitSignals();
+}
 
-void App::installSystems() {
+void App::installSystems(std::unique_ptr<AudioBackend> sound) {
     World& w = *world_;
     w.random().seed(options_.seed);
     if (options_.prefsPath.empty()) options_.prefsPath = defaultPrefsPath();
@@ -49,9 +59,10 @@ void App::installSystems() {
     w.addSystem<LocalizationSettings>(locale, assets.fullPath("settings/locales.json"));
     w.addSystem<CultureSettings>();
     w.addSystem<AdsSdk>();
+    w.addSystem<PhysicsSystem>();
     w.addSystem<UiSystem>();
     w.addSystem<SceneManager>(assets);
-    w.addSystem<AudioSystem>();
+    w.addSystem<AudioSystem>(std::move(sound));  // none: the headless backend
     w.addSystem<RenderSystem>();
 }
 
@@ -69,8 +80,34 @@ int App::run() {
         }
         if (!driver.mainSceneOverride().empty()) options_.mainScene = driver.mainSceneOverride();
     }
-    installSystems();
-    if (!options_.headless) Log::info("There is no game window yet: running headless.");
+
+    // The window and the sound device, unless the game runs headless (or there is no display).
+    std::unique_ptr<AudioBackend> sound;
+    std::string soundName = "none (silent)";
+    if (!options_.headless) {
+        std::string error;
+        window_ = Window::open(Window::Settings{}, error);
+        if (!window_) {
+            Log::warning("The game window could not be opened (" + error + "); running headless.");
+        } else {
+            std::string soundError;
+            if (auto al = OpenAlBackend::open(soundError)) {
+                soundName = al->deviceName();
+                sound = std::move(al);
+            } else {
+                Log::info("No sound: " + soundError + "; the game plays silently.");
+            }
+        }
+    }
+    installSystems(std::move(sound));
+    WindowSystem* windowSystem = nullptr;
+    if (window_) {
+        windowSystem = &w.addSystem<WindowSystem>(w, *window_, !options_.script.empty());
+        Log::info(fmt::format("Game window {}x{} on {}; sound: {}", window_->drawableWidth(),
+                              window_->drawableHeight(), window_->glRendererName(), soundName));
+        Window::installQuitSignals();
+        quitSignals_ = true;
+    }
     const double dt = options_.dt;
     if (!options_.script.empty()) driver.applyPreFrameCommands(w);
 
@@ -78,14 +115,76 @@ int App::run() {
         std::fprintf(stderr, "the main scene '%s' could not be loaded\n", options_.mainScene.c_str());
         return 3;
     }
+    auto screenshot = [&](const std::string& file) {
+        if (!windowSystem) {
+            Log::warning("Screenshots need the game window; skipped " + file);
+            return;
+        }
+        std::string error;
+        if (windowSystem->saveScreenshot(file, error)) Log::info("Screenshot written to " + file);
+        else Log::error("The screenshot " + file + " could not be written: " + error);
+    };
     int code = 0;
     if (!options_.script.empty()) {
-        code = driver.run(w, dt, [](const std::string& file) {
-            Log::warning("Screenshots need the game window; skipped " + file);
-        });
+        try {
+            code = driver.run(w, dt, screenshot);
+        } catch (const WindowSystem::Closed&) {
+            Log::warning("The window was closed before the script ended.");
+            code = 1;
+        }
+    } else if (windowSystem) {
+        code = runWindowed(*windowSystem);
     } else {
         int frames = options_.frames >= 0 ? options_.frames : static_cast<int>(10.0 / dt);
         w.runFrames(frames, dt);
     }
+    if (!options_.screenshot.empty()) screenshot(options_.screenshot);
     return code;
+}
+
+int App::runWindowed(WindowSystem& windowSystem) {
+    using Clock = std::chrono::steady_clock;
+    World& w = *world_;
+    Window& window = windowSystem.window();
+    // With --dt the frames advance by that fixed time as fast as they can be drawn
+    // (a benchmark); otherwise they follow the real clock, paced to the target frame rate.
+    const bool fixed = options_.dtGiven;
+    const int limit = options_.frames;
+    int interval = -1;
+    int frames = 0;
+    double work = 0, worst = 0;
+    const Clock::time_point begin = Clock::now();
+    Clock::time_point last = begin;
+    while (limit < 0 || frames < limit) {
+        window.pumpEvents(w, &windowSystem.renderer(), true);
+        if (window.closeRequested() || Window::quitSignalled()) break;
+        // -1: the display's refresh, at most 60 frames a second; otherwise that rate.
+        const int target = w.time().targetFrameRate;
+        const int wanted = fixed || target > 0 ? 0 : 1;
+        if (wanted != interval) window.setSwapInterval(interval = wanted);
+        const double rate = target > 0 ? target : 60.0;
+
+        const Clock::time_point start = Clock::now();
+        double realDt = std::chrono::duration<double>(start - last).count();
+        last = start;
+        if (fixed) realDt = options_.dt;
+        else if (frames == 0) realDt = 1.0 / rate;
+        w.frame(realDt);
+        const double took = std::chrono::duration<double>(Clock::now() - start).count();
+        work += took;
+        worst = std::max(worst, took);
+        ++frames;
+        if (!fixed) {
+            const auto deadline =
+                start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+            if (Clock::now() < deadline) std::this_thread::sleep_until(deadline);
+        }
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+    if (frames > 0)
+        Log::info(fmt::format("{} frames in {:.2f} s: {:.1f} frames per second; a frame took {:.2f} ms on average, "
+                              "{:.2f} ms at worst",
+                              frames, seconds, frames / std::max(seconds, 1e-9), 1000.0 * work / frames,
+                              1000.0 * worst));
+    return 0;
 }

@@ -16,6 +16,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneBuilder.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
 
 namespace {
@@ -134,9 +135,9 @@ bool ScriptDriver::parse(const std::string& text, std::string& error) {
         if (c.args.size() < it->second.first || c.args.size() > it->second.second) return bad("wrong number of words");
         const std::string& cmd = c.args[0];
         if (cmd == "set" && c.args[1] != "pref") return bad("only 'set pref KEY VALUE' is known");
-        static const std::vector<std::string> expectKinds = {"active", "text", "pref", "log", "playing", "clip"};
+        static const std::vector<std::string> expectKinds = {"active", "text", "pref", "log", "playing", "clip", "interactable"};
         if (cmd == "expect" && std::find(expectKinds.begin(), expectKinds.end(), c.args[1]) == expectKinds.end())
-            return bad("expect active|text|pref|log|playing|clip");
+            return bad("expect active|text|pref|log|playing|clip|interactable");
         if (cmd == "expect" && c.args[1] == "log" && c.args.size() != 3) return bad("expect log \"SUBSTRING\"");
         if (cmd == "expect" && c.args[1] != "log" && c.args.size() != 4) return bad("wrong number of words");
         if (cmd == "key" && c.args[2] != "down" && c.args[2] != "up") return bad("key KEY down|up");
@@ -254,6 +255,15 @@ bool ScriptDriver::step(World& world, const ScriptCommand& c, double dt,
             if (!src) return fail(c, a[2] + " has no AudioSource");
             std::string clipName = src->clip ? src->clip->name : std::string("");
             if (clipName != a[3]) return fail(c, "expected clip " + a[3] + ", found \"" + clipName + "\"");
+            return true;
+        }
+        if (what == "interactable") {
+            Selectable* sel = g->getComponent<Selectable>();
+            if (!sel) return fail(c, a[2] + " is not a control");
+            bool want = a[3] == "true";
+            if (sel->isInteractable() != want)
+                return fail(c, std::string("expected interactable ") + a[3] + ", found " +
+                                   (sel->isInteractable() ? "true" : "false"));
             return true;
         }
         if (what == "active") {

@@ -2,6 +2,7 @@
 //   frames N | wait SECONDS | click PATH | press PATH [ID] | release PATH [ID] | key KEY down|up
 //   expect active PATH true|false (a missing object counts as not active) | expect text PATH "TEXT"
 //   expect pref KEY VALUE | expect log "SUBSTRING" | expect playing PATH true|false | expect clip PATH NAME
+//   expect interactable PATH true|false
 //   set pref KEY VALUE (before the first frame) | scene NAME (before the first frame)
 //   call PATH COMPONENT METHOD [ARG] | dump PATH | screenshot FILE | quit
 // PATH is an object's name path from its scene root, e.g. Canvas/Lobby/StartButton.

@@ -66,8 +66,8 @@ void InputSystem::Switch::sample() {
 // ---------------------------------------------------------------- system
 
 InputSystem::InputSystem()
-    : axes_{{{"Horizontal", {KeyCode::D, KeyCode::RightArrow}, {KeyCode::A, KeyCode::LeftArrow}},
-             {"Vertical", {KeyCode::W, KeyCode::UpArrow}, {KeyCode::S, KeyCode::DownArrow}}}} {}
+    : axes_{{{"Horizontal", {KeyCode::D, KeyCode::None}, {KeyCode::A, KeyCode::None}},
+             {"Vertical", {KeyCode::W, KeyCode::None}, {KeyCode::S, KeyCode::None}}}} {}
 
 void InputSystem::setKey(KeyCode key, bool down) {
     auto i = static_cast<size_t>(key);

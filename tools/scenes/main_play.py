@@ -1,41 +1,239 @@
-"""Everything shown in play (playObj): the run logic, the cars, the HUD and its panels."""
+"""Everything shown in play (playObj): the run logic, the cars, the course-independent scenery, the HUD with
+its driving controls, and the panels that open over play (pre-run, result, time-over, race-lost, guides, pause)."""
 
 import main_car
+import stage_scenes
 
-from scenelib import (ACCENT_DEFENCE, ACCENT_NORMAL, ACCENT_RACING, BUTTON, DARK_TEXT, PANEL, PRIMARY, WHITE,
-                      Node, button, call, canvas, comp, group, image, panel, primary_button, ref, rgb, text)
+from scenelib import (ACCENT_DEFENCE, ACCENT_NORMAL, ACCENT_RACING, BUTTON, DARK_TEXT, PANEL, PRIMARY, VEIL, WHITE,
+                      Node, button, call, canvas, comp, group, image, panel, primary_button, rect, ref, rgb, text)
+
+# Seconds allowed for a zone, per step (entry step - 1).
+COUNTDOWN_TIMES = [75, 65, 55]
+
+HUD_BOX = rgb(30, 34, 44, 200)
+CONTROL = rgb(30, 34, 44, 150)
+GAUGE_FILL = rgb(40, 220, 240)
+SMALL = 18
 
 
-def play():
-    logic = Node("Logic", children=[
-        Node("PlaySceneCode", comp("PlaySceneCode", pausePanel=ref("#pausePanel")), id="playSceneCode"),
-        Node("Stages", comp("Stages"), id="stages"),
-        Node("CountdownTimer", comp("CountdownTimer", countdownTimes=[60, 50, 40]), id="countdownTimer"),
-        Node("ResultAction", comp("ResultAction"), id="resultAction"),
-        Node("SelectCar", comp("SelectCar"), id="selectCar"),
+def _with_id(node, id):
+    node.id = id
+    return node
+
+
+def logic():
+    hud = comp("PlaySceneCode", totalMoneyTxt=ref("#hud_money"), rearView=ref("#hud_rearView"),
+               pausePanel=ref("#pausePanel"), cityObj=ref("#play_city"), roadObj=ref("#play_road"),
+               defenceUI=ref("#hud_defenceUI"), guideDefencePanel=ref("#hud_guideDefence"),
+               guideRacingPanel=ref("#hud_guideRacing"), closeBtn=ref("#hud_guideDefenceClose"),
+               closeBtn2=ref("#hud_guideRacingClose"), followCamera=ref("#ingameCam"))
+    stages = comp("Stages", cameraColorSwitcher=_sky_switcher_ref(), stagelevelTxt=ref("#hud_stagelevelTxt"),
+                  stepTxt=ref("#hud_stepTxt"))
+    timer = comp("CountdownTimer", CountdownTimerText=ref("#countdownText"), timeOverTxt=ref("#hud_timeOverTxt"),
+                 countdownTimes=COUNTDOWN_TIMES)
+    result = comp("ResultAction", baseMoneyTxt=ref("#result_base"), zombieMoneyTxt=ref("#result_zombie"),
+                  bounusMoneyTxt=ref("#result_bonus"), avatarMoneyTxt=ref("#result_avatar"),
+                  totalMoneyTxt=ref("#result_total"), areaTxt=ref("#result_area"), winTxt=ref("#result_winLabel"),
+                  timeTxt=ref("#result_timeLabel"))
+    select_car = getattr(main_car, "select_car", None)
+    car_picker = select_car() if select_car else Node("SelectCar", comp("SelectCar"), id="selectCar")
+    return Node("Logic", children=[
+        Node("PlaySceneCode", hud, id="playSceneCode"),
+        Node("Stages", stages, id="stages"),
+        Node("CountdownTimer", timer, id="countdownTimer"),
+        Node("ResultAction", result, id="resultAction"),
+        car_picker,
         Node("RaceManager", comp("RaceManager"), id="raceManager"),
         Node("DefenceSceneLoad", comp("DefenceSceneLoad"), id="defenceSceneLoad"),
     ])
-    hud = canvas("HUD", 1, children=[
-        text("Countdown", "", 0, 120, 600, 160, size=120, color=rgb(250, 190, 40), id="countdownText"),
-        image("OilBox", 100, -40, 180, 48, rgb(30, 34, 44, 200), anchor=(0, 1), children=[
+
+
+def _sky_switcher_ref():
+    """The sky, light and fog switcher of the main scene (with the setting managers)."""
+    return ref("#cameraColorSwitcher")
+
+
+def scenery():
+    """The main scene's own backdrop under every course: a wide ground and a far skyline that fog fades out."""
+    m = stage_scenes.mat
+    road = Node("Road", id="play_road", children=[
+        Node("Ground", comp("MeshRenderer", primitive="Plane", material=m("grass"), castShadows=False),
+             pos=[0, -0.05, 300], scale=[1600, 1, 1600]),
+        Node("RingRoad", comp("MeshRenderer", primitive="Box", material=m("asphalt"), castShadows=False),
+             pos=[0, -0.03, 700], scale=[1200, 0.02, 14]),
+    ])
+    blocks = []
+    colours = ["building_a", "building_b", "building_c", "building_d"]
+    for i in range(18):
+        side = -1 if i % 2 else 1
+        z = -120 + 90 * (i // 2)
+        x = side * (260 + 40 * (i % 3))
+        h = 40 + 25 * ((i * 7) % 4)
+        blocks.append(Node(f"Block{i}", comp("MeshRenderer", primitive="Box", material=m(colours[i % 4])),
+                           pos=[x, h / 2, z], scale=[50, h, 50]))
+    city = Node("City", id="play_city", children=blocks)
+    return Node("Scenery", children=[road, city])
+
+
+# --- HUD ---
+
+def glyph(label, w, h, size=40):
+    return text("Glyph", label, 0, 0, w, h, size=size)
+
+
+def drive_control(name, id, x, y, w, h, label, anchor):
+    """A held driving control: an image the car's pointer-down/up entries go on."""
+    return Node(name, rect(x, y, w, h, anchor), comp("Image", color=CONTROL), comp("EventTrigger"), id=id,
+                children=[glyph(label, w, h)])
+
+
+def driving_controls():
+    booster = Node("Booster", rect(-110, 320, 130, 130, (1, 0)), comp("Image", color=rgb(250, 170, 40)),
+                   comp("Button", normalColor=rgb(250, 170, 40), pressedColor=rgb(200, 136, 32),
+                        disabledColor=rgb(110, 115, 125)), id="hud_booster", active=False,
+                   children=[text("Label", "BOOST", 0, 0, 120, 40, size=24, color=DARK_TEXT)])
+    gauge = Node("BoostGauge", rect(-270, 320, 160, 22, (1, 0)),
+                 comp("Slider", minValue=0, maxValue=1, value=0, interactable=False, fillRect=ref("#hud_boostFill"),
+                      disabledColor=WHITE),
+                 id="hud_boostGauge", children=[
+                     image("Background", 0, 0, 160, 22, HUD_BOX, raycast=False),
+                     Node("FillArea", rect(0, 0, 152, 14), children=[
+                         Node("Fill", comp("RectTransform", anchorMin=[0, 0], anchorMax=[0, 1], pivot=[0, 0.5],
+                                           anchoredPosition=[0, 0], sizeDelta=[0, 0]),
+                              comp("Image", color=GAUGE_FILL, raycastTarget=False), id="hud_boostFill")]),
+                     text("Label", "BOOST", 0, 24, 160, 24, size=SMALL)])
+    return group("DrivingControls", children=[
+        drive_control("Left", "hud_left", 110, 110, 150, 150, "◀", (0, 0)),
+        drive_control("Right", "hud_right", 280, 110, 150, 150, "▶", (0, 0)),
+        drive_control("Forward", "hud_forward", -110, 140, 150, 190, "▲", (1, 0)),
+        drive_control("Backward", "hud_backward", -280, 110, 140, 140, "▼", (1, 0)),
+        booster, gauge,
+    ])
+
+
+def top_bar():
+    return [
+        text("Countdown", "", 0, -56, 420, 96, size=72, color=rgb(250, 190, 40), anchor=(0.5, 1), id="countdownText"),
+        image("OilBox", 110, -40, 180, 48, HUD_BOX, anchor=(0, 1), children=[
             image("OilIcon", -60, 0, 28, 28, rgb(250, 190, 40), id="oilIcon"),
             text("OilTxt", "", 20, 0, 110, 40, id="oilTxt")]),
-        button("Pause", "II", -50, -40, 64, 64, anchor=(1, 1), id="pauseButton"),
-        image("ItemPopup", 0, 200, 200, 60, rgb(40, 220, 240, 200), active=False, id="popupItem", children=[
-            text("Label", "+10 s", 0, 0, 180, 50, size=32, color=DARK_TEXT)]),
-        image("NewIcon", 0, 0, 10, 10, rgb(250, 190, 40), active=False, id="newIcon"),
-        panel("PausePanel", 0, 0, 520, 320, active=False, id="pausePanel", children=[
-            text("Heading", "Paused", 0, 90, 400, 50, size=32),
-            button("Resume", "Resume", 0, -10),
-            button("Lobby", "Lobby", 0, -90, on_click=[call("#gameManager", "GameManager", "lobbyScene")])]),
-        panel("NextPanel", 0, 0, 640, 420, active=False, id="nextPanel"),
-        panel("RacePanel", 0, 0, 640, 420, accent=ACCENT_RACING, active=False, id="racePanel"),
-        panel("ResultPanel", 0, 0, 700, 480, active=False, id="resultPanel"),
-        panel("AlertPanel", 0, 0, 560, 260, active=False, id="alertPanel", children=[
-            text("Heading", "Time over", 0, 40, 480, 60, size=32)]),
-        panel("FaildPopup", 0, 0, 560, 300, accent=ACCENT_RACING, active=False, id="faildPopup", children=[
-            text("Line", "", 0, 60, 500, 50, size=24, id="faildTxt"),
-            text("Winner", "", 0, 0, 500, 50, size=28, id="winNameTxt")]),
+        text("AreaTxt", "", 110, -88, 200, 28, size=SMALL, anchor=(0, 1), id="hud_stagelevelTxt"),
+        text("StepTxt", "", 110, -114, 200, 28, size=SMALL, anchor=(0, 1), id="hud_stepTxt"),
+        image("MoneyBox", -230, -40, 240, 48, HUD_BOX, anchor=(1, 1), children=[
+            text("MoneyTxt", "", 0, 0, 220, 40, align="MiddleRight", id="hud_money")]),
+        button("Pause", "II", -50, -40, 64, 64, anchor=(1, 1), id="pauseButton",
+               on_click=[call("#playSceneCode", "PlaySceneCode", "OnPause")]),
+        rear_view_frame(),
+    ]
+
+
+def rear_view_frame():
+    """A border round the rear-view camera's picture (the top centre fifth of the screen, in racing only)."""
+    w, h, t = 328, 150, 4
+    edge = rgb(250, 190, 40)
+    return Node("RearView", rect(0, -86, w, h, (0.5, 1)), id="hud_rearView", active=False, children=[
+        image("Top", 0, h / 2 - t / 2, w, t, edge, raycast=False),
+        image("Bottom", 0, -h / 2 + t / 2, w, t, edge, raycast=False),
+        image("Left", -w / 2 + t / 2, 0, t, h, edge, raycast=False),
+        image("Right", w / 2 - t / 2, 0, t, h, edge, raycast=False),
+        text("Label", "REAR", 0, -h / 2 - 14, 120, 24, size=SMALL)])
+
+
+def item_popup():
+    return Node("ItemPopup", rect(0, 140, 200, 60), comp("Image", color=rgb(40, 220, 240, 220)),
+                comp("CanvasGroup"), comp("FadeAndMoveUp"), active=False, id="popupItem",
+                children=[text("Label", "+10 s", 0, 0, 180, 50, size=32, color=DARK_TEXT)])
+
+
+def label_row(name, label, y, value_id, label_id=None, active=True):
+    label_node = text(name + "Label", label, -130, y, 300, 36, align="MiddleLeft", active=active)
+    if label_id:
+        label_node.id = label_id
+    return [label_node, text(name + "Value", "", 150, y, 240, 36, align="MiddleRight", id=value_id)]
+
+
+def next_panel():
+    fields = comp("nextPanel", nextTxt=ref("#next_zone"), nextStageTxt=ref("#next_area"),
+                  rewardTxt=ref("#next_reward"), targetScoreTxt=ref("#next_target"), bestScoreTxt=ref("#next_best"))
+    p = panel("NextPanel", 0, 0, 640, 440, active=False, id="nextPanel", children=[
+        text("Heading", "Delivery", 0, 170, 560, 50, size=32),
+        text("AreaTxt", "", -140, 110, 260, 40, id="next_area"),
+        text("ZoneTxt", "", 140, 110, 260, 40, id="next_zone"),
+        text("RewardLabel", "Reward", -130, 50, 260, 36, align="MiddleLeft"),
+        text("RewardTxt", "", 130, 50, 260, 36, align="MiddleRight", id="next_reward"),
+        text("TargetTxt", "", 0, 0, 560, 36, id="next_target"),
+        text("BestTxt", "", 0, -44, 560, 36, id="next_best"),
+        primary_button("Start", "START", 80, -150, on_click=[call("#nextPanel", "nextPanel", "OnStart")]),
+        button("Lobby", "Lobby", -200, -150, 160, 64, on_click=[call("#gameManager", "GameManager", "lobbyScene")]),
     ])
-    return Node("Play", id="playObj", active=False, children=[logic, main_car.cars(), hud])
+    p.components.append(fields)
+    return p
+
+
+def result_panel():
+    rows = (label_row("Base", "Base pay", 100, "result_base")
+            + label_row("Zombie", "Zombies", 56, "result_zombie")
+            + [text("TimeLabel", "Time bonus", -130, 12, 300, 36, align="MiddleLeft", id="result_timeLabel"),
+               text("WinLabel", "Race bonus", -130, 12, 300, 36, align="MiddleLeft", active=False,
+                    id="result_winLabel"),
+               text("BonusValue", "", 150, 12, 240, 36, align="MiddleRight", id="result_bonus")]
+            + label_row("Avatar", "Driver", -32, "result_avatar")
+            + [image("Rule", 0, -66, 560, 2, rgb(250, 190, 40), raycast=False)]
+            + label_row("Total", "Balance", -100, "result_total"))
+    return panel("ResultPanel", 0, 0, 700, 480, active=False, id="resultPanel", children=[
+        text("Heading", "Delivered!", 0, 190, 600, 50, size=32),
+        text("AreaTxt", "", 0, 150, 300, 36, size=24, color=rgb(250, 190, 40), id="result_area")] + rows)
+
+
+def alert_panel():
+    return panel("AlertPanel", 0, 0, 560, 260, active=False, id="alertPanel", children=[
+        text("Heading", "Time Over", 0, 20, 480, 70, size=44, id="hud_timeOverTxt"),
+        text("Note", "Back to the start...", 0, -60, 480, 36, size=SMALL)])
+
+
+def faild_popup():
+    return panel("FaildPopup", 0, 0, 560, 300, accent=ACCENT_RACING, active=False, id="faildPopup", children=[
+        text("Line", "", 0, 60, 500, 50, size=24, id="faildTxt"),
+        text("Winner", "", 0, 0, 500, 50, size=28, id="winNameTxt")])
+
+
+def guide_panels():
+    racing = panel("GuideRacingPanel", 0, 0, 720, 420, active=False, id="hud_guideRacing", children=[
+        text("Heading", "How to drive", 0, 160, 640, 50, size=32),
+        text("Line1", "▲ / W  accelerate      ▼ / S  brake and reverse", 0, 90, 660, 36),
+        text("Line2", "◀ ▶ / A D  steer      drift to fill the boost gauge", 0, 46, 660, 36),
+        text("Line3", "Reach the green arch before the clock runs out.", 0, 2, 660, 36),
+        text("Line4", "Barriers end the run; cyan pickups add 10 s.", 0, -42, 660, 36),
+        button("Close", "OK", 0, -140, id="hud_guideRacingClose")])
+    defence = panel("GuideDefencePanel", 0, 0, 720, 420, accent=ACCENT_DEFENCE, active=False,
+                    id="hud_guideDefence", children=[
+        text("Heading", "Hold the gate", 0, 160, 640, 50, size=32),
+        text("Line1", "Run the zombies over before they reach the gate.", 0, 70, 660, 36),
+        text("Line2", "Every zombie that gets through costs a life.", 0, 26, 660, 36),
+        button("Close", "OK", 0, -140, id="hud_guideDefenceClose")])
+    return [racing, defence]
+
+
+def pause_panel():
+    return panel("PausePanel", 0, 0, 520, 320, active=False, id="pausePanel", children=[
+        text("Heading", "Paused", 0, 90, 400, 50, size=32),
+        button("Resume", "Resume", 0, -10, on_click=[call("#playSceneCode", "PlaySceneCode", "OnReseme")]),
+        button("Lobby", "Lobby", 0, -90, on_click=[call("#gameManager", "GameManager", "lobbyScene")])])
+
+
+def hud():
+    return canvas("HUD", 1, children=top_bar() + [
+        driving_controls(),
+        item_popup(),
+        image("NewIcon", 0, 0, 10, 10, rgb(250, 190, 40), active=False, id="newIcon"),
+        group("DefenceUI", active=False, id="hud_defenceUI"),
+        next_panel(),
+        panel("RacePanel", 0, 0, 640, 420, accent=ACCENT_RACING, active=False, id="racePanel"),
+        result_panel(),
+        alert_panel(),
+        faild_popup(),
+    ] + guide_panels() + [pause_panel()])
+
+
+def play():
+    return Node("Play", id="playObj", active=False, children=[logic(), main_car.cars(), scenery(), hud()])

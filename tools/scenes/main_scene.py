@@ -47,8 +47,10 @@ def sound_manager():
 
 
 def target_scores():
-    # One list per area, one target per zone; targets grow with the area and the zone.
-    return [{"targetLevel": [60 + 25 * area + 12 * zone for zone in range(9)]} for area in range(11)]
+    # One list per area, one base target per zone (the step adds 10 per step). A clean run of the first
+    # car (base pay 100 plus the seconds left) beats the early zones; later areas call for the later cars,
+    # pickups and zombies.
+    return [{"targetLevel": [120 + 18 * area + 6 * zone for zone in range(9)]} for area in range(11)]
 
 
 def game_manager():
@@ -75,7 +77,7 @@ def cameras_and_light():
                                           intensity=1.1, shadows="Soft"), euler=[50, -30, 0], id="sun")
     ui_cam = Node("UICamera", comp("Camera", clearFlags="SolidColor", backgroundColor=rgb(36, 42, 56), depth=0),
                   comp("AudioListener"), tag="MainCamera", pos=[0, 2, -8], id="uiCam")
-    game_cam = main_car.ingame_camera()
+    game_cam = main_car.ingame_camera(with_view_popup=True)
     return [light, ui_cam, game_cam]
 
 
@@ -139,4 +141,4 @@ def build():
     gm.id = "gameManager"
     services = Node("Services", comp("LoadingData"), comp("AvatarSceneLoad"), id="avatarSceneLoad", children=[
         sound_manager(), Node("Tuning", comp("Tuning"), id="tuning")] + main_settings.services())
-    return [gm, services] + cameras_and_light() + [screens(), main_play.play(), loading_screen(), oil_panel()]
+    return [gm, services] + cameras_and_light() + [screens(), main_play.play(), main_car.camera_view_popup(), loading_screen(), oil_panel()]

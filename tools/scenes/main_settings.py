@@ -1,21 +1,252 @@
-"""Settings: the settings panel (sound switches, graphics, quality, controls, language)."""
+"""Settings: the settings panel (sound switches, graphics, quality), the setting
+managers and the sky switcher of the main scene, and the look assets they use.
 
-from scenelib import (ACCENT_DEFENCE, ACCENT_NORMAL, ACCENT_RACING, BUTTON, DARK_TEXT, PANEL, PRIMARY, WHITE,
-                      Node, button, call, canvas, comp, group, image, panel, primary_button, ref, rgb, text)
+The look assets (sky materials, render-pipeline files, and the templates and
+materials of traffic cars, walkers and zombies) are written by running this
+module on its own:
+    python3 tools/scenes/main_settings.py
+and committed with it. The main scene itself is written by tools/make_scenes.py.
+"""
 
+import json
+import os
+
+from scenelib import (ACCENT_NORMAL, BUTTON, BUTTON_DISABLED, BUTTON_PRESSED, WHITE, Node, button, call, comp,
+                      group, image, rect, ref, rgb, text)
+
+# ------------------------------------------------------------------ the sky table
+#
+# One entry per sky index: zones 0..8 of an area run from morning through
+# noon and sunset to night; index 9 is the lobby's look. The fog takes the
+# horizon colour, so the far city fades into the sky.
+# (file name, sky top, horizon, ground, sun intensity, sun colour, flat ambient, ambient intensity,
+#  fog start, fog end)
+SKY = [
+    ("sky_zone0_morning", (118, 170, 230), (250, 214, 176), (118, 110, 100), 1.00, (255, 228, 196), (150, 146, 150), 1.00, 60, 320),
+    ("sky_zone1_morning", (96, 160, 236), (226, 228, 236), (118, 114, 108), 1.12, (255, 240, 218), (160, 160, 166), 1.00, 70, 340),
+    ("sky_zone2_forenoon", (78, 150, 240), (204, 224, 246), (116, 116, 112), 1.22, (255, 248, 236), (166, 170, 178), 1.00, 80, 360),
+    ("sky_zone3_noon", (64, 138, 238), (194, 220, 248), (116, 118, 116), 1.30, (255, 255, 248), (172, 176, 184), 1.00, 80, 360),
+    ("sky_zone4_afternoon", (84, 138, 220), (222, 214, 192), (114, 110, 102), 1.20, (255, 238, 208), (164, 160, 158), 0.95, 70, 340),
+    ("sky_zone5_late", (92, 118, 196), (244, 186, 136), (110, 100, 90), 1.05, (255, 212, 164), (156, 140, 136), 0.90, 60, 300),
+    ("sky_zone6_sunset", (78, 76, 156), (250, 138, 88), (96, 82, 76), 0.85, (255, 166, 104), (140, 112, 112), 0.80, 50, 260),
+    ("sky_zone7_dusk", (38, 42, 98), (150, 88, 112), (60, 54, 64), 0.55, (196, 150, 176), (96, 84, 110), 0.65, 40, 220),
+    ("sky_zone8_night", (10, 14, 40), (38, 48, 80), (24, 26, 34), 0.30, (140, 160, 220), (54, 60, 86), 0.50, 30, 180),
+    ("sky_lobby", (70, 110, 190), (200, 215, 235), (110, 110, 116), 1.10, (255, 244, 230), (128, 132, 145), 1.00, 80, 400),
+]
+
+PIPELINES = {  # graphics level: render-pipeline settings
+    "low": {"name": "Low", "renderScale": 0.75, "msaa": 1, "hdr": False, "shadowsEnabled": False},
+    "medium": {"name": "Medium", "renderScale": 1.0, "msaa": 2, "hdr": False, "shadowsEnabled": True},
+    "high": {"name": "High", "renderScale": 1.0, "msaa": 4, "hdr": True, "shadowsEnabled": True},
+}
+
+
+def sky_material(name):
+    return f"materials/{name}.mat.json"
+
+
+def pipeline(level):
+    return f"pipelines/gleam_{level}.pipeline.json"
+
+
+def sky_switcher():
+    """The sky, light and fog per zone ("#cameraColorSwitcher", used by Stages and the lobby)."""
+    return Node("SkySwitcher", comp(
+        "CameraColorSwitcher", mainCamera=ref("#ingameCam"), directionalLight=ref("#sun"),
+        skyboxMaterials=[sky_material(s[0]) for s in SKY],
+        lightIntensities=[s[4] for s in SKY],
+        environmentIntensities=[s[7] for s in SKY],
+        ambientColors=[rgb(*s[6]) for s in SKY],
+        fogColors=[rgb(*s[2]) for s in SKY],
+        fogStartDistances=[s[8] for s in SKY],
+        fogEndDistances=[s[9] for s in SKY],
+        directionalLightColors=[rgb(*s[5]) for s in SKY]), id="cameraColorSwitcher")
+
+
+# ------------------------------------------------------------------ managers
 
 def services():
-    """Setting managers that live on the Services object."""
-    return []
+    """Setting managers that live on the Services object. The graphics manager
+    comes before the sky switcher so that its level is set when the sky is first applied."""
+    graphics = Node("GraphicsSettings", comp(
+        "GraphicsSettingsManager",
+        lowButton=ref("#settings_graphicsLow"), mediumButton=ref("#settings_graphicsMedium"),
+        highButton=ref("#settings_graphicsHigh"), lowCheck=ref("#settings_graphicsLowCheck"),
+        mediumCheck=ref("#settings_graphicsMediumCheck"), highCheck=ref("#settings_graphicsHighCheck"),
+        mainLight=ref("#sun"), defaultLevel="Medium", gleamController=ref("#settings_graphics")),
+        comp("GleamGraphicsController", lowAsset=pipeline("low"), mediumAsset=pipeline("medium"),
+             highAsset=pipeline("high")), id="settings_graphics")
+    quality = Node("QualitySettings", comp(
+        "QualityManager", highQualityButton=ref("#settings_qualityHigh"),
+        mediumQualityButton=ref("#settings_qualityMedium"), lowQualityButton=ref("#settings_qualityLow")),
+        id="settings_quality")
+    frame = Node("FrameRate", comp("FrameManager", rate=60), id="settings_frameRate")
+    return [graphics, quality, frame, sky_switcher()]
+
+
+# ------------------------------------------------------------------ the panel
+#
+# Laid out for the lobby's settings window (a 960 x 600 frame whose heading
+# sits at y = 255): three rows of captioned buttons, then a line of small print.
+
+LEVELS = [("Low", -240), ("Medium", 0), ("High", 240)]
+MARK = ACCENT_NORMAL
+CAPTION = rgb(200, 205, 215)
+
+
+def _caption(name, label, y):
+    return text(name, label, 0, y, 700, 36, size=24, color=CAPTION)
+
+
+def _graphics_button(level, x):
+    """A level button with its check mark (a bar under the caption) as its second child."""
+    return button(f"Graphics{level}", level, x, 20, id=f"settings_graphics{level}", children=[
+        image("Check", 0, -26, 180, 6, MARK, raycast=False, active=False, id=f"settings_graphics{level}Check")])
+
+
+def _quality_button(level, x):
+    """A quality button; its first child is the selected mark, as the quality manager expects."""
+    w, h = 220, 64
+    btn = comp("Button", normalColor=BUTTON, pressedColor=BUTTON_PRESSED, disabledColor=BUTTON_DISABLED,
+               onClick=[call("#settings_quality", "QualityManager", f"Set{level}Quality")])
+    return Node(f"Quality{level}", rect(x, -100, w, h), comp("Image", color=BUTTON), btn,
+                id=f"settings_quality{level}", children=[
+                    image("Selected", 0, -26, 180, 6, MARK, raycast=False, active=False),
+                    text("Label", level, 0, 0, w - 16, h - 8, size=24, color=WHITE)])
 
 
 def settings_panel():
-    """The settings panel of the lobby."""
-    return (
-        group("Settings", active=False, children=[
-            button("MusicSwitch", "Music", -130, 0, id="bgSoundSwitch",
-                   on_click=[call("#sounder", "Sounder", "bgSoundOn")],
-                   children=[image("Off", 0, 0, 200, 4, rgb(230, 60, 50), raycast=False)]),
-            button("EffectSwitch", "Effects", 130, 0, id="efSoundSwitch",
-                   on_click=[call("#sounder", "Sounder", "efSoundOn")],
-                   children=[image("Off", 0, 0, 200, 4, rgb(230, 60, 50), raycast=False)])]))
+    """The settings panel of the lobby: sound switches, graphics level and quality level."""
+    return group("Settings", active=False, children=[
+        _caption("SoundCaption", "Sound", 190),
+        button("MusicSwitch", "Music", -130, 140, id="bgSoundSwitch",
+               on_click=[call("#sounder", "Sounder", "bgSoundOn")],
+               children=[image("Off", 0, 0, 200, 4, rgb(230, 60, 50), raycast=False)]),
+        button("EffectSwitch", "Effects", 130, 140, id="efSoundSwitch",
+               on_click=[call("#sounder", "Sounder", "efSoundOn")],
+               children=[image("Off", 0, 0, 200, 4, rgb(230, 60, 50), raycast=False)]),
+        _caption("GraphicsCaption", "Graphics", 70),
+        *[_graphics_button(level, x) for level, x in LEVELS],
+        _caption("QualityCaption", "Quality", -50),
+        *[_quality_button(level, x) for level, x in LEVELS],
+        button("CameraView", "Camera view", 0, -130, 260, 56,
+               on_click=[call("#cameraView", "CameraViewManager", "ShowPopup")]),
+        text("Note", "Graphics sets the picture and the fog; quality sets the shadows.", 0, -200, 800, 30,
+             size=18, color=CAPTION)])
+
+
+# ------------------------------------------------------------------ look assets
+
+TYRE = (30, 30, 34)
+GLASS = (60, 70, 90)
+TRAFFIC_PAINTS = [(150, 190, 230), (240, 172, 182), (172, 220, 182)]  # pastel blue, pink, green
+WALKER_SKIN = (222, 184, 150)
+WALKER_SHIRT = (60, 120, 200)
+WALKER_TROUSERS = (70, 70, 86)
+ZOMBIE_SKIN = (120, 150, 100)
+ZOMBIE_CLOTHES = [(90, 80, 110), (100, 86, 70)]  # torn clothes of the two zombie models
+
+
+def look_mat(name):
+    return f"materials/look_{name}.mat.json"
+
+
+def _mesh(name, primitive, material, pos, scale, euler=None):
+    o = {"name": name, "transform": {"position": list(pos), "scale": list(scale)},
+         "components": [{"type": "MeshRenderer", "primitive": primitive, "material": look_mat(material)}]}
+    if euler:
+        o["transform"]["euler"] = list(euler)
+    return o
+
+
+def traffic_car(index):
+    """A pastel traffic car model, about 2 x 1.4 x 4.2, standing on the ground and facing +Z.
+    The traffic car object that holds these models carries the colliders."""
+    paint = f"traffic_paint{index}"
+    cabin_len = [2.2, 2.8, 1.8][index]  # sedan, van, hatchback
+    cabin_z = [-0.2, -0.5, -0.4][index]
+    parts = [
+        _mesh("Body", "Box", paint, (0, 0.55, 0), (2.0, 0.7, 4.2)),
+        _mesh("Cabin", "Box", "glass", (0, 1.12, cabin_z), (1.8, 0.5, cabin_len)),
+        _mesh("Roof", "Box", paint, (0, 1.41, cabin_z), (1.84, 0.08, cabin_len + 0.04)),
+        _mesh("Bumper", "Box", "tyre", (0, 0.35, 2.12), (1.9, 0.2, 0.08)),
+    ]
+    for side, x in (("L", -0.95), ("R", 0.95)):
+        for end, z in (("Front", 1.35), ("Back", -1.35)):
+            parts.append(_mesh(f"Wheel{end}{side}", "Cylinder", "tyre", (x, 0.35, z), (0.7, 0.3, 0.7), (0, 0, 90)))
+    return {"name": f"TrafficCar{index}", "children": parts}
+
+
+def _figure(skin, shirt, trousers, zombie):
+    """A low-poly figure 0.5 wide and 1.8 tall; a zombie holds its arms out in front."""
+    parts = [
+        _mesh("Legs", "Box", trousers, (0, 0.425, 0), (0.4, 0.85, 0.26)),
+        _mesh("Torso", "Box", shirt, (0, 1.17, 0), (0.44, 0.64, 0.3)),
+        _mesh("Head", "Sphere", skin, (0, 1.64, 0.02 if zombie else 0), (0.32, 0.32, 0.32)),
+    ]
+    for side, x in (("L", -0.27), ("R", 0.27)):
+        if zombie:
+            parts.append(_mesh(f"Arm{side}", "Box", skin, (x * 0.8, 1.36, 0.3), (0.1, 0.1, 0.6)))
+        else:
+            parts.append(_mesh(f"Arm{side}", "Box", shirt, (x, 1.14, 0), (0.1, 0.6, 0.12)))
+    return parts
+
+
+def walker():
+    """A walker on the pavement: it wanders within 3 m of where it is shown."""
+    return {"name": "Walker", "components": [
+        {"type": "human", "moveSpeed": 1.3, "rotationSpeed": 6, "moveDistance": 3},
+        {"type": "Animator", "parameters": [{"name": "run", "type": "Bool", "value": 0}]}],
+        "children": _figure("walker_skin", "walker_shirt", "walker_trousers", zombie=False)}
+
+
+def zombie_model(index):
+    """One model of a wandering zombie, tagged "zombie" with a trigger the player's car runs over."""
+    return {"name": f"ZombieModel{index}", "tag": "zombie", "components": [
+        {"type": "CapsuleCollider", "isTrigger": True, "center": [0, 0.9, 0], "radius": 0.35, "height": 1.8},
+        {"type": "Animator", "parameters": [{"name": "isRunning", "type": "Bool", "value": 0}]}],
+        "children": _figure("zombie_skin", f"zombie_clothes{index}", f"zombie_clothes{index}", zombie=True)}
+
+
+def _colour(c):
+    return "#%02X%02X%02X" % c
+
+
+def look_assets():
+    """Every look asset: path under assets/ -> JSON value."""
+    out = {}
+    for s in SKY:
+        out[sky_material(s[0])] = {"shader": "Skybox", "topColor": _colour(s[1]), "horizonColor": _colour(s[2]),
+                                   "groundColor": _colour(s[3])}
+    for level, p in PIPELINES.items():
+        out[pipeline(level)] = p
+    colours = {"tyre": TYRE, "glass": GLASS, "walker_skin": WALKER_SKIN, "walker_shirt": WALKER_SHIRT,
+               "walker_trousers": WALKER_TROUSERS, "zombie_skin": ZOMBIE_SKIN}
+    colours.update({f"traffic_paint{i}": c for i, c in enumerate(TRAFFIC_PAINTS)})
+    colours.update({f"zombie_clothes{i}": c for i, c in enumerate(ZOMBIE_CLOTHES)})
+    for name, c in colours.items():
+        out[look_mat(name)] = {"shader": "Standard", "color": _colour(c)}
+    for i in range(len(TRAFFIC_PAINTS)):
+        out[f"prefabs/traffic_car_{i}.json"] = traffic_car(i)
+    out["prefabs/walker.json"] = walker()
+    for i in range(len(ZOMBIE_CLOTHES)):
+        out[f"prefabs/zombie_{i}.json"] = zombie_model(i)
+    return out
+
+
+def write_look_assets(assets_dir):
+    written = []
+    for path, value in look_assets().items():
+        full = os.path.join(assets_dir, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", encoding="utf-8") as f:
+            json.dump(value, f, ensure_ascii=False, indent=1)
+            f.write("\n")
+        written.append(full)
+    return written
+
+
+if __name__ == "__main__":
+    here = os.path.dirname(os.path.abspath(__file__))
+    for p in write_look_assets(os.path.join(here, "..", "..", "assets")):
+        print("wrote", os.path.normpath(p))

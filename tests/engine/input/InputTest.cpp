@@ -37,10 +37,10 @@ const AxisCase kAxisCases[] = {
      {{{K::D}, 0.3f, 1}, {{K::D}, 0.6f, 1}, {{K::A}, -0.3f, -1}, {{K::A}, -0.6f, -1}}},
     {"both directions together cancel out", "Horizontal",
      {{{K::D}, 0.3f, 1}, {{K::D}, 0.6f, 1}, {{K::A, K::D}, 0.3f, 0}}},
-    {"arrow keys feed the axes too", "Horizontal",
-     {{{K::LeftArrow}, -0.3f, -1}, {{K::RightArrow}, 0.3f, 1}}},
+    {"only A and D feed Horizontal, not the arrow keys", "Horizontal",
+     {{{K::LeftArrow}, 0.0f, 0}, {{K::RightArrow}, 0.0f, 0}}},
     {"W and S drive Vertical, not Horizontal", "Vertical",
-     {{{K::W}, 0.3f, 1}, {{K::W, K::D}, 0.6f, 1}, {{K::S}, -0.3f, -1}, {{K::DownArrow}, -0.6f, -1}}},
+     {{{K::W}, 0.3f, 1}, {{K::W, K::D}, 0.6f, 1}, {{K::S}, -0.3f, -1}, {{K::S, K::DownArrow}, -0.6f, -1}}},
 };
 
 TEST(InputAxes, SmoothTowardThePressedDirectionInRealTime) {

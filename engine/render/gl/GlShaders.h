@@ -1,0 +1,313 @@
+// GLSL 330 core sources of the renderer's programs.
+#pragma once
+
+namespace glsl {
+
+// Lit primitives, drawn instanced: per-vertex position, normal and capsule end
+// tag; per-instance model matrix, normal matrix, colour and emission (its w
+// holds flags: 1 receives shadows, 2 unlit).
+//
+// Ambient and directional light are summed per vertex (exact on the flat faces
+// of boxes and planes, smooth enough on the round shapes); the first
+// directional light's part is kept apart so that the fragment can shadow it.
+// Point and spot lights, shadows and fog are per fragment.
+inline constexpr const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in float aCap;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 7) in vec3 iN0;
+layout(location = 8) in vec3 iN1;
+layout(location = 9) in vec3 iN2;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec4 iEmission;
+uniform mat4 uViewProj;
+uniform int uCapsule;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientEquator;
+uniform vec3 uAmbientGround;
+uniform int uDirCount;
+uniform vec3 uDirDir[4];
+uniform vec3 uDirColor[4];
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vEmission;
+out vec3 vLight;   // ambient and the directional lights after the first
+out vec3 vSun;     // the first directional light
+flat out int vFlags;
+void main() {
+    mat4 M = mat4(iM0, iM1, iM2, iM3);
+    vec3 p = aPos;
+    vec3 n = aNormal;
+    if (uCapsule == 1) {
+        // Keep the ends round: their height radius follows the width, the body takes the rest.
+        float sx = length(iM0.xyz), sy = length(iM1.xyz), sz = length(iM2.xyz);
+        float ry = sy > 1e-6 ? min(0.5, 0.5 * min(sx, sz) / sy) : 0.5;
+        vec3 d = aPos * 2.0;
+        p = vec3(aPos.x, aCap * (0.5 - ry) + d.y * ry, aPos.z);
+        n = d * vec3(sx, sy, sz);
+    }
+    vec4 w = M * vec4(p, 1.0);
+    vWorld = w.xyz;
+    vec3 wn = normalize(mat3(iN0, iN1, iN2) * n);
+    vNormal = wn;
+    vColor = iColor;
+    vEmission = iEmission.rgb;
+    vFlags = int(iEmission.w + 0.5);
+    if ((vFlags & 2) != 0) {
+        vLight = vec3(1.0);
+        vSun = vec3(0.0);
+    } else {
+        vLight = wn.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, wn.y) : mix(uAmbientEquator, uAmbientGround, -wn.y);
+        vSun = vec3(0.0);
+        for (int i = 0; i < uDirCount; ++i) {
+            vec3 c = uDirColor[i] * max(dot(wn, -uDirDir[i]), 0.0);
+            if (i == 0) vSun = c;
+            else vLight += c;
+        }
+    }
+    gl_Position = uViewProj * w;
+}
+)";
+
+inline constexpr const char* kFogFunction = R"(
+uniform int uFogMode;      // 0 off, 1 linear, 2 exponential, 3 exponential squared
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;   // start, end, density
+float fogFactor(float d) {
+    if (uFogMode == 1) return clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+    if (uFogMode == 2) return clamp(exp(-uFogParams.z * d), 0.0, 1.0);
+    if (uFogMode == 3) { float x = uFogParams.z * d; return clamp(exp(-x * x), 0.0, 1.0); }
+    return 1.0;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vEmission;
+in vec3 vLight;
+in vec3 vSun;
+flat in int vFlags;
+out vec4 fragColor;
+uniform vec3 uCameraPos;
+uniform int uLocalCount;
+uniform vec4 uLocalPos[8];    // position, range
+uniform vec4 uLocalDir[8];    // spot direction, cos(half cone); w < -1.5 for a point light
+uniform vec3 uLocalColor[8];
+uniform int uShadowLight;     // 0 when the first directional light casts shadows, -1 for none
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;
+uniform int uShadowSoft;
+uniform float uShadowTexel;
+uniform float uShadowStrength;
+uniform float uShadowDistance;
+uniform float uShadowNormalOffset;
+
+float shadowAt(vec3 world, vec3 n, float dist) {
+    float fade = clamp((uShadowDistance - dist) / (0.1 * uShadowDistance), 0.0, 1.0);
+    if (fade <= 0.0) return 1.0;
+    vec4 sp = uShadowMatrix * vec4(world + n * uShadowNormalOffset, 1.0);
+    vec3 c = sp.xyz / sp.w;
+    if (c.z >= 1.0 || c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0) return 1.0;
+    float lit;
+    if (uShadowSoft == 1) {
+        // Four filtered compares (each already blends 2 x 2 texels): a soft edge about three texels wide.
+        vec2 o = vec2(uShadowTexel);
+        lit = 0.25 * (texture(uShadowMap, vec3(c.xy + vec2(-o.x, -o.y), c.z)) +
+                      texture(uShadowMap, vec3(c.xy + vec2(o.x, -o.y), c.z)) +
+                      texture(uShadowMap, vec3(c.xy + vec2(-o.x, o.y), c.z)) +
+                      texture(uShadowMap, vec3(c.xy + vec2(o.x, o.y), c.z)));
+    } else {
+        lit = texture(uShadowMap, c);
+    }
+    return mix(1.0, mix(1.0, lit, uShadowStrength), fade);
+}
+
+void main() {
+    float dist = length(vWorld - uCameraPos);
+    vec3 light = vLight;
+    if ((vFlags & 2) == 0) {
+        bool receives = (vFlags & 1) != 0;
+        float shadow = (uShadowLight == 0 && receives) ? shadowAt(vWorld, vNormal, dist) : 1.0;
+        light += vSun * shadow;
+        if (uLocalCount > 0) {
+            vec3 n = normalize(vNormal);
+            for (int i = 0; i < uLocalCount; ++i) {
+                vec3 L = uLocalPos[i].xyz - vWorld;
+                float d = length(L);
+                float range = uLocalPos[i].w;
+                if (d >= range) continue;
+                L /= max(d, 1e-4);
+                float att = 1.0 - d / range;
+                att *= att;
+                if (uLocalDir[i].w > -1.5) {
+                    float cosA = dot(-L, uLocalDir[i].xyz);
+                    att *= smoothstep(uLocalDir[i].w, mix(uLocalDir[i].w, 1.0, 0.2), cosA);
+                }
+                light += uLocalColor[i] * max(dot(n, L), 0.0) * att;
+            }
+        }
+    }
+    vec3 col = vColor.rgb * light + vEmission;
+    col = mix(uFogColor, col, fogFactor(dist));
+    fragColor = vec4(col, vColor.a);
+}
+)";
+
+// Shadow casters: depth only.
+inline constexpr const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in float aCap;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+uniform mat4 uViewProj;
+uniform int uCapsule;
+void main() {
+    vec3 p = aPos;
+    if (uCapsule == 1) {
+        float sx = length(iM0.xyz), sy = length(iM1.xyz), sz = length(iM2.xyz);
+        float ry = sy > 1e-6 ? min(0.5, 0.5 * min(sx, sz) / sy) : 0.5;
+        p = vec3(aPos.x, aCap * (0.5 - ry) + aPos.y * 2.0 * ry, aPos.z);
+    }
+    gl_Position = uViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(p, 1.0));
+}
+)";
+inline constexpr const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+// The sky: one triangle over the viewport; the view ray's height picks the colour.
+inline constexpr const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn last, only where nothing else is
+}
+)";
+inline constexpr const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+out vec4 fragColor;
+uniform mat4 uInvViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform float uExposure;
+uniform float uUpper;
+uniform float uLower;
+void main() {
+    vec4 f = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec4 n = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec3 dir = normalize(f.xyz / f.w - n.xyz / n.w);
+    float y = clamp(dir.y, -1.0, 1.0);
+    vec3 c = y >= 0.0 ? mix(uHorizon, uTop, 1.0 - pow(1.0 - y, uUpper))
+                      : mix(uHorizon, uGround, 1.0 - pow(1.0 + y, uLower));
+    fragColor = vec4(clamp(c * uExposure, 0.0, 1.0), 1.0);
+}
+)";
+
+// Trails: world-space triangles with a colour per vertex.
+inline constexpr const char* kTrailVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec4 vColor;
+void main() {
+    vWorld = aPos;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+inline constexpr const char* kTrailFragment = R"(
+in vec3 vWorld;
+in vec4 vColor;
+out vec4 fragColor;
+uniform vec3 uCameraPos;
+void main() {
+    float f = fogFactor(length(vWorld - uCameraPos));
+    fragColor = vec4(mix(uFogColor, vColor.rgb, f), vColor.a);
+}
+)";
+
+// Particles: round points sized in world units.
+inline constexpr const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in float aSize;
+uniform mat4 uViewProj;
+uniform float uPointScale;   // pixels per world unit at distance 1
+out vec3 vWorld;
+out vec4 vColor;
+void main() {
+    vWorld = aPos;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+    gl_PointSize = clamp(aSize * uPointScale / max(gl_Position.w, 1e-3), 1.0, 256.0);
+}
+)";
+inline constexpr const char* kParticleFragment = R"(
+in vec3 vWorld;
+in vec4 vColor;
+out vec4 fragColor;
+uniform vec3 uCameraPos;
+void main() {
+    vec2 c = gl_PointCoord * 2.0 - 1.0;
+    float r2 = dot(c, c);
+    if (r2 > 1.0) discard;
+    float f = fogFactor(length(vWorld - uCameraPos));
+    fragColor = vec4(mix(uFogColor, vColor.rgb, f), vColor.a * (1.0 - r2 * r2));
+}
+)";
+
+// The UI: window-pixel quads; the texture is the glyph atlas (coverage in red)
+// or a sprite (RGBA). Radial fills cut the quad by angle around a centre.
+inline constexpr const char* kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;
+layout(location = 4) in vec4 aFill;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vLocal;
+out vec4 vFill;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vLocal = aLocal;
+    vFill = aFill;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+inline constexpr const char* kUiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+in vec4 vFill;
+out vec4 fragColor;
+uniform sampler2D uTex;
+uniform int uRgba;
+void main() {
+    if (vFill.w != 0.0) {
+        vec2 p = vLocal - vFill.xy;
+        float a = atan(p.y, p.x);
+        float rel = vFill.w < 0.0 ? vFill.z - a : a - vFill.z;
+        rel = mod(rel, 6.28318531);
+        if (rel > abs(vFill.w) + 1e-4) discard;
+    }
+    vec4 t = texture(uTex, vUv);
+    fragColor = uRgba == 1 ? vColor * t : vec4(vColor.rgb, vColor.a * t.r);
+}
+)";
+
+}  // namespace glsl

@@ -1,0 +1,151 @@
+#include "engine/render/gl/PrimitiveMeshes.h"
+
+#include <cmath>
+
+namespace {
+constexpr int kSegments = 24;  // around the Y axis
+constexpr int kRings = 16;     // pole to pole (sphere)
+constexpr int kCapRings = 8;   // pole to equator (capsule ends)
+
+void addVertex(MeshData& m, Vec3 p, Vec3 n, float cap = 0) {
+    m.vertices.push_back({p.x, p.y, p.z, n.x, n.y, n.z, cap});
+}
+
+// Two triangles a-b-c, a-c-d of a quad given counter-clockwise from outside.
+void addQuad(MeshData& m, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+    m.indices.insert(m.indices.end(), {a, b, c, a, c, d});
+}
+
+MeshData box() {
+    MeshData m;
+    struct Face {
+        Vec3 n, u, v;  // normal and the two in-plane axes, u x v = n
+    };
+    const Face faces[] = {
+        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+    };
+    for (const Face& f : faces) {
+        const auto base = static_cast<std::uint32_t>(m.vertices.size());
+        const Vec3 c = f.n * 0.5f;
+        addVertex(m, c - f.u * 0.5f - f.v * 0.5f, f.n);
+        addVertex(m, c + f.u * 0.5f - f.v * 0.5f, f.n);
+        addVertex(m, c + f.u * 0.5f + f.v * 0.5f, f.n);
+        addVertex(m, c - f.u * 0.5f + f.v * 0.5f, f.n);
+        addQuad(m, base, base + 1, base + 2, base + 3);
+    }
+    return m;
+}
+
+Vec3 ringDirection(int segment) {
+    const float a = 2.0f * Mathf::PI * static_cast<float>(segment) / kSegments;
+    // Counter-clockwise seen from above (+Y) in this left-handed frame means x = sin, z = cos.
+    return {std::sin(a), 0, std::cos(a)};
+}
+
+// Rings of latitude from the top pole down; ring r sits at polar angle theta(r).
+// Consecutive rings are joined by quads wound outwards.
+void joinRings(MeshData& m, std::uint32_t upper, std::uint32_t lower) {
+    for (int s = 0; s < kSegments; ++s) {
+        const auto a = upper + static_cast<std::uint32_t>(s), b = upper + static_cast<std::uint32_t>(s + 1);
+        const auto c = lower + static_cast<std::uint32_t>(s + 1), d = lower + static_cast<std::uint32_t>(s);
+        addQuad(m, a, d, c, b);
+    }
+}
+
+void addRing(MeshData& m, float theta, float radius, float yOffset, float cap) {
+    const float y = std::cos(theta), r = std::sin(theta);
+    for (int s = 0; s <= kSegments; ++s) {
+        const Vec3 d = ringDirection(s % kSegments);
+        const Vec3 n{d.x * r, y, d.z * r};
+        addVertex(m, Vec3{n.x * radius, n.y * radius + yOffset, n.z * radius}, n, cap);
+    }
+}
+
+MeshData sphere() {
+    MeshData m;
+    for (int r = 0; r <= kRings; ++r) addRing(m, Mathf::PI * static_cast<float>(r) / kRings, 0.5f, 0, 0);
+    const auto stride = static_cast<std::uint32_t>(kSegments + 1);
+    for (int r = 0; r < kRings; ++r) joinRings(m, static_cast<std::uint32_t>(r) * stride, static_cast<std::uint32_t>(r + 1) * stride);
+    return m;
+}
+
+MeshData capsule() {
+    // A sphere cut at the equator, the halves tagged so the shader can pull
+    // them apart by the body length; the body joins the two equator rings.
+    MeshData m;
+    int rings = 0;
+    for (int r = 0; r <= kCapRings; ++r, ++rings)
+        addRing(m, 0.5f * Mathf::PI * static_cast<float>(r) / kCapRings, 0.5f, 0, 1);
+    for (int r = 0; r <= kCapRings; ++r, ++rings)
+        addRing(m, 0.5f * Mathf::PI * (1.0f + static_cast<float>(r) / kCapRings), 0.5f, 0, -1);
+    const auto stride = static_cast<std::uint32_t>(kSegments + 1);
+    for (int r = 0; r + 1 < rings; ++r) joinRings(m, static_cast<std::uint32_t>(r) * stride, static_cast<std::uint32_t>(r + 1) * stride);
+    return m;
+}
+
+MeshData cylinder() {
+    MeshData m;
+    const auto stride = static_cast<std::uint32_t>(kSegments + 1);
+    // Side: a top ring and a bottom ring with outward normals.
+    for (int ring = 0; ring < 2; ++ring) {
+        const float y = ring == 0 ? 0.5f : -0.5f;
+        for (int s = 0; s <= kSegments; ++s) {
+            const Vec3 d = ringDirection(s % kSegments);
+            addVertex(m, Vec3{d.x * 0.5f, y, d.z * 0.5f}, d);
+        }
+    }
+    joinRings(m, 0, stride);
+    // Caps: a fan around a centre vertex.
+    for (int end = 0; end < 2; ++end) {
+        const float y = end == 0 ? 0.5f : -0.5f;
+        const Vec3 n{0, end == 0 ? 1.0f : -1.0f, 0};
+        const auto centre = static_cast<std::uint32_t>(m.vertices.size());
+        addVertex(m, Vec3{0, y, 0}, n);
+        for (int s = 0; s <= kSegments; ++s) {
+            const Vec3 d = ringDirection(s % kSegments);
+            addVertex(m, Vec3{d.x * 0.5f, y, d.z * 0.5f}, n);
+        }
+        for (int s = 0; s < kSegments; ++s) {
+            const auto a = centre + 1 + static_cast<std::uint32_t>(s), b = a + 1;
+            if (end == 0) m.indices.insert(m.indices.end(), {centre, a, b});
+            else m.indices.insert(m.indices.end(), {centre, b, a});
+        }
+    }
+    return m;
+}
+
+MeshData plane() {
+    MeshData m;
+    const Vec3 n{0, 1, 0};
+    addVertex(m, {-0.5f, 0, -0.5f}, n);
+    addVertex(m, {-0.5f, 0, 0.5f}, n);
+    addVertex(m, {0.5f, 0, 0.5f}, n);
+    addVertex(m, {0.5f, 0, -0.5f}, n);
+    addQuad(m, 0, 1, 2, 3);
+    return m;
+}
+}  // namespace
+
+MeshData buildPrimitiveMesh(PrimitiveType type) {
+    switch (type) {
+        case PrimitiveType::Box: return box();
+        case PrimitiveType::Sphere: return sphere();
+        case PrimitiveType::Cylinder: return cylinder();
+        case PrimitiveType::Capsule: return capsule();
+        case PrimitiveType::Plane: return plane();
+    }
+    return box();
+}
+
+float primitiveBoundingRadius(PrimitiveType type) {
+    switch (type) {
+        case PrimitiveType::Sphere: return 0.5f;
+        case PrimitiveType::Plane: return 0.7072f;
+        case PrimitiveType::Cylinder: return 0.7072f;
+        case PrimitiveType::Box:
+        case PrimitiveType::Capsule: return 0.8661f;
+    }
+    return 0.8661f;
+}

@@ -1,0 +1,32 @@
+// The five primitive shapes a MeshRenderer draws, each at unit size so that the
+// object's scale is its size in metres:
+//   Box       1 x 1 x 1, centred on the origin
+//   Sphere    diameter 1
+//   Cylinder  diameter 1, height 1, along local Y
+//   Capsule   fills its scale: diameter from the X/Z scale, height from the Y scale,
+//             with round ends whatever the scale (the shader keeps the caps round)
+//   Plane     1 x 1 in local X/Z, facing +Y (seen from above only)
+// Triangles wind counter-clockwise seen from outside.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Renderer.h"
+
+struct MeshVertex {
+    float px, py, pz;  // position
+    float nx, ny, nz;  // normal
+    float cap;         // capsule only: +1 for the top end's vertices, -1 for the bottom's
+};
+
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint32_t> indices;
+};
+
+MeshData buildPrimitiveMesh(PrimitiveType type);
+
+// Radius of the sphere around the origin that holds the shape at unit scale.
+float primitiveBoundingRadius(PrimitiveType type);

@@ -1,0 +1,286 @@
+// The 3D view in a real OpenGL context: sky, primitives, lights, fog, shadows,
+// trails, particles and camera viewports, checked by pixels that must hold.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/render/gl/SkyGradient.h"
+#include "tests/engine/render/gl/GlTestSupport.h"
+
+using namespace gltest;
+
+namespace {
+constexpr Color kRed = Color::FromBytes(230, 60, 50);
+constexpr Color kFog = Color::FromBytes(200, 180, 150);
+
+std::string camera(const std::string& extra = "", const std::string& transform = "") {
+    return fmt::format(R"({{"name": "Cam", "tag": "MainCamera"{},
+        "components": [{{"type": "Camera", "fieldOfView": 60, "clearFlags": "SolidColor",
+                        "backgroundColor": [0, 0, 0, 1]{}}}]}})",
+                       transform.empty() ? "" : ", \"transform\": " + transform, extra);
+}
+
+std::string mesh(const std::string& name, const std::string& primitive, const std::string& material,
+                 const std::string& transform, const std::string& extra = "") {
+    return fmt::format(R"({{"name": "{}", "transform": {},
+        "components": [{{"type": "MeshRenderer", "primitive": "{}", "material": "{}"{}}}]}})",
+                       name, transform, primitive, material, extra);
+}
+
+std::string scene(const std::vector<std::string>& objects) {
+    std::string s = R"({"objects": [)";
+    for (size_t i = 0; i < objects.size(); ++i) s += (i ? ", " : "") + objects[i];
+    return s + "]}";
+}
+
+class GlRender3d : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        if (IsSkipped()) return;
+        // Flat white ambient and no lights: a lit surface shows its material colour exactly.
+        render->settings.ambientMode = AmbientMode::Flat;
+        render->settings.ambientLight = Color::white();
+        render->settings.ambientIntensity = 1.0f;
+        material("materials/t-red.mat.json", kRed);
+        material("materials/t-white.mat.json", Color::white());
+    }
+    std::shared_ptr<Material> material(const std::string& path, Color c) {
+        auto m = std::make_shared<Material>();
+        m->color = c;
+        tw->assets.put<Material>(path, m);
+        return m;
+    }
+    // Window pixel (top row first) of a world point seen by the main camera.
+    std::pair<int, int> project(Vec3 p, int width = kWidth, int height = kHeight) {
+        SceneGather g;
+        g.gather(tw->world);
+        EXPECT_FALSE(g.cameras.empty());
+        const Camera& c = *g.cameras[0].camera;
+        const Mat4 vp = Mat4::perspective(c.fieldOfView, static_cast<float>(width) / static_cast<float>(height),
+                                          c.nearClipPlane, c.farClipPlane) *
+                        g.cameras[0].view();
+        auto clip = vp.transform4(p);
+        const float x = clip[0] / clip[3], y = clip[1] / clip[3];
+        return {static_cast<int>((x + 1) * 0.5f * static_cast<float>(width)),
+                static_cast<int>((1 - y) * 0.5f * static_cast<float>(height))};
+    }
+};
+
+TEST_F(GlRender3d, SkyGradientRunsFromTheTopColourDownToTheHorizon) {
+    auto sky = std::make_shared<Material>();
+    sky->shader = "Skybox";
+    sky->topColor = Color::FromBytes(40, 90, 220);
+    sky->horizonColor = Color::FromBytes(240, 200, 160);
+    sky->groundColor = Color::FromBytes(60, 60, 60);
+    render->settings.skybox = sky;
+    load(scene({camera(R"(, "clearFlags": "Skybox")")}));
+    Picture p = draw();
+    // The top row looks up by half the field of view.
+    const float ty = std::tan(30.0f * Mathf::Deg2Rad) * (1.0f - 1.0f / kHeight);
+    const float topY = ty / std::sqrt(1 + ty * ty);
+    EXPECT_LE(distance(p.at(kWidth / 2, 0), toRgb(skyGradient(*sky, topY))), 2) << p.at(kWidth / 2, 0);
+    EXPECT_LE(distance(p.at(kWidth / 2, 0), toRgb(sky->topColor)), 40);
+    // Eye level is the horizon; below it the ground colour takes over.
+    EXPECT_LE(distance(p.at(kWidth / 2, kHeight / 2 - 1), toRgb(sky->horizonColor)), 4);
+    EXPECT_LE(distance(p.at(kWidth / 2, kHeight - 1), toRgb(skyGradient(*sky, -topY))), 2);
+
+    // A camera that clears to its colour, or a world without a sky material, shows the background.
+    obj("Cam")->getComponent<Camera>()->clearFlags = CameraClearFlags::SolidColor;
+    obj("Cam")->getComponent<Camera>()->backgroundColor = Color::FromBytes(10, 200, 30);
+    EXPECT_LE(distance(draw().at(kWidth / 2, 0), {10, 200, 30}), 1);
+    obj("Cam")->getComponent<Camera>()->clearFlags = CameraClearFlags::Skybox;
+    render->settings.skybox = nullptr;
+    EXPECT_LE(distance(draw().at(kWidth / 2, 0), {10, 200, 30}), 1);
+}
+
+TEST_F(GlRender3d, EveryPrimitiveIsDrawnFacingTheCameraInItsMaterialColour) {
+    struct Case {
+        const char* primitive;
+        const char* transform;
+    };
+    const Case cases[] = {
+        {"Box", R"({"position": [0, 0, 5]})"},
+        {"Sphere", R"({"position": [0, 0, 5]})"},
+        {"Cylinder", R"({"position": [0, 0, 5]})"},
+        {"Capsule", R"({"position": [0, 0, 5], "scale": [1, 2, 1]})"},
+        {"Plane", R"({"position": [0, 0, 5], "euler": [-90, 0, 0]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.primitive);
+        tw = std::make_unique<TestWorld>(assetsDir());
+        render = &tw->world.addSystem<RenderSystem>();
+        render->settings.ambientMode = AmbientMode::Flat;
+        render->settings.ambientLight = Color::white();
+        material("materials/t-red.mat.json", kRed);
+        load(scene({camera(), mesh("Thing", c.primitive, "materials/t-red.mat.json", c.transform)}));
+        Picture p = draw();
+        EXPECT_LE(distance(p.at(kWidth / 2, kHeight / 2), toRgb(kRed)), 1) << p.at(kWidth / 2, kHeight / 2);
+        // Unit size: 1.3 m above the centre is clear of every shape.
+        EXPECT_LE(distance(p.at(kWidth / 2, kHeight / 2 - 80), {0, 0, 0}), 1);
+    }
+}
+
+TEST_F(GlRender3d, HiddenDisabledAndMaskedRenderersAreNotDrawn) {
+    const std::string box = mesh("Box", "Box", "materials/t-red.mat.json", R"({"position": [0, 0, 5]})");
+    struct Case {
+        const char* what;
+        std::function<void(GlRender3d&)> change;
+    };
+    const Case cases[] = {
+        {"drawn", [](GlRender3d&) {}},
+        {"object hidden", [](GlRender3d& t) { t.obj("Box")->setActive(false); }},
+        {"renderer disabled", [](GlRender3d& t) { t.obj("Box")->getComponent<MeshRenderer>()->setEnabled(false); }},
+        {"layer not in the culling mask",
+         [](GlRender3d& t) {
+             t.obj("Box")->layer = 8;
+             t.obj("Cam")->getComponent<Camera>()->cullingMask = ~(1 << 8);
+         }},
+        {"object destroyed", [](GlRender3d& t) { destroy(t.obj("Box")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene& s = load(scene({camera(), box}));
+        c.change(*this);
+        const Rgb centre = draw(0).at(kWidth / 2, kHeight / 2);
+        const bool drawn = std::string(c.what) == "drawn";
+        EXPECT_LE(distance(centre, drawn ? toRgb(kRed) : Rgb{0, 0, 0}), 1) << centre;
+        tw->world.destroyScene(s);
+    }
+}
+
+TEST_F(GlRender3d, DirectionalLightAddsItsColourTimesIntensityToTheAmbient) {
+    render->settings.ambientLight = Color{0.2f, 0.2f, 0.2f};
+    load(scene({camera(), mesh("Box", "Box", "materials/t-white.mat.json", R"({"position": [0, 0, 5]})"),
+                R"({"name": "Sun", "components": [{"type": "Light", "lightType": "Directional",
+                    "color": [1, 0.5, 0.25], "intensity": 0.8}]})"}));
+    // The light shines along +Z, straight onto the face the camera sees.
+    const Rgb lit = draw().at(kWidth / 2, kHeight / 2);
+    EXPECT_LE(distance(lit, toRgb(Color{0.2f + 0.8f, 0.2f + 0.4f, 0.2f + 0.2f})), 2) << lit;
+    // Turned away, it adds nothing.
+    obj("Sun")->transform().setEulerAngles({0, 180, 0});
+    EXPECT_LE(distance(draw().at(kWidth / 2, kHeight / 2), toRgb(Color{0.2f, 0.2f, 0.2f})), 2);
+    // Disabled lights do not shine.
+    obj("Sun")->transform().setEulerAngles({0, 0, 0});
+    obj("Sun")->getComponent<Light>()->setEnabled(false);
+    EXPECT_LE(distance(draw().at(kWidth / 2, kHeight / 2), toRgb(Color{0.2f, 0.2f, 0.2f})), 2);
+}
+
+TEST_F(GlRender3d, FogFadesDistantThingsIntoTheFogColour) {
+    load(scene({camera(), mesh("Box", "Box", "materials/t-red.mat.json", R"({"position": [0, 0, 40], "scale": [8, 8, 1]})")}));
+    // The face seen is 39.5 m away (the box is 1 m deep).
+    const float d = 39.5f;
+    struct Case {
+        const char* what;
+        bool fog;
+        FogMode mode;
+        float expectedFactor;  // part of the material colour left
+    };
+    const Case cases[] = {
+        {"off", false, FogMode::Linear, 1.0f},
+        {"linear 0..79", true, FogMode::Linear, 0.5f},
+        {"exponential", true, FogMode::Exponential, std::exp(-0.02f * d)},
+        {"exponential squared", true, FogMode::ExponentialSquared, std::exp(-(0.02f * d) * (0.02f * d))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RenderSettings& rs = render->settings;
+        rs.fog = c.fog;
+        rs.fogMode = c.mode;
+        rs.fogColor = kFog;
+        rs.fogStartDistance = 0;
+        rs.fogEndDistance = 2 * d;
+        rs.fogDensity = 0.02f;
+        const Rgb got = draw().at(kWidth / 2, kHeight / 2);
+        EXPECT_LE(distance(got, toRgb(Color::Lerp(kFog, kRed, c.expectedFactor))), 3) << got;
+    }
+}
+
+TEST_F(GlRender3d, MainLightCastsShadowsAsTheQualitySettingsAllow) {
+    render->settings.ambientLight = Color{0.3f, 0.3f, 0.3f};
+    load(scene({camera("", R"({"position": [0, 10, -10], "euler": [45, 0, 0]})"),
+                mesh("Ground", "Plane", "materials/t-white.mat.json", R"({"scale": [60, 1, 60]})"),
+                mesh("Slab", "Box", "materials/t-red.mat.json", R"({"position": [0, 4, 4], "scale": [3, 0.2, 3]})"),
+                R"({"name": "Sun", "transform": {"euler": [90, 0, 0]},
+                    "components": [{"type": "Light", "lightType": "Directional", "intensity": 0.7,
+                                    "shadows": "Soft", "shadowStrength": 1}]})"}));
+    render->settings.sun = obj("Sun")->getComponent<Light>();
+    const auto under = project({0, 0, 4}), open = project({6, 0, 4});
+    struct Case {
+        const char* what;
+        ShadowQuality quality;
+        LightShadows light;
+        bool castsOnGround;
+        bool castsFromSlab;
+    };
+    const Case cases[] = {
+        {"soft", ShadowQuality::All, LightShadows::Soft, true, true},
+        {"hard", ShadowQuality::All, LightShadows::Hard, true, true},
+        {"hard only", ShadowQuality::HardOnly, LightShadows::Soft, true, true},
+        {"quality off", ShadowQuality::Disable, LightShadows::Soft, false, true},
+        {"light without shadows", ShadowQuality::All, LightShadows::None, false, true},
+        {"slab does not cast", ShadowQuality::All, LightShadows::Hard, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        render->quality.shadows = c.quality;
+        obj("Sun")->getComponent<Light>()->shadows = c.light;
+        obj("Slab")->getComponent<MeshRenderer>()->castShadows = c.castsFromSlab;
+        Picture p = draw();
+        const Rgb lit = p.at(open.first, open.second), shade = p.at(under.first, under.second);
+        EXPECT_LE(distance(lit, {255, 255, 255}), 2) << lit;
+        const Rgb expected = c.castsOnGround && c.castsFromSlab ? toRgb(Color{0.3f, 0.3f, 0.3f}) : lit;
+        EXPECT_LE(distance(shade, expected), 3) << shade;
+    }
+    // The shadows end at the shadow distance.
+    render->quality.shadows = ShadowQuality::All;
+    obj("Slab")->getComponent<MeshRenderer>()->castShadows = true;
+    render->quality.shadowDistance = 5;
+    Picture p = draw();
+    EXPECT_LE(distance(p.at(under.first, under.second), {255, 255, 255}), 2);
+}
+
+TEST_F(GlRender3d, TrailsAndParticlesAreDrawn) {
+    load(scene({camera(),
+                R"({"name": "Streak", "transform": {"position": [-2, 0, 5]},
+                    "components": [{"type": "TrailRenderer", "time": 10, "width": 0.4, "endWidth": 0.4,
+                                    "color": [0, 1, 0, 1], "endColor": [0, 1, 0, 1], "minVertexDistance": 0.05}]})",
+                R"({"name": "Sparks", "transform": {"position": [0, 1, 5]},
+                    "components": [{"type": "ParticleSystem", "startSpeed": 0, "startSize": 0.5, "startLifetime": 2,
+                                    "emissionRate": 20, "startColor": [0, 0, 1, 1]}]})"}));
+    for (int i = 0; i <= 20; ++i) {
+        obj("Streak")->transform().setPosition({-2.0f + 0.2f * static_cast<float>(i), 0, 5});
+        tw->frames(1);
+    }
+    Picture p = draw(0);
+    const auto mid = project({0, 0, 5}), above = project({0, 0.5f, 5}), spark = project({0, 1, 5});
+    EXPECT_LE(distance(p.at(mid.first, mid.second), {0, 255, 0}), 3) << p.at(mid.first, mid.second);
+    EXPECT_LE(distance(p.at(above.first, above.second), {0, 0, 0}), 1);
+    EXPECT_LE(distance(p.at(spark.first, spark.second), {0, 0, 255}), 3) << p.at(spark.first, spark.second);
+
+    // A stopped system shows nothing.
+    obj("Sparks")->getComponent<ParticleSystem>()->Stop();
+    p = draw(0);
+    EXPECT_LE(distance(p.at(spark.first, spark.second), {0, 0, 0}), 1);
+}
+
+TEST_F(GlRender3d, CamerasDrawByDepthIntoTheirViewportRects) {
+    load(scene({camera(), mesh("Box", "Box", "materials/t-red.mat.json", R"({"position": [0, 0, 5]})"),
+                R"({"name": "Mirror", "components": [{"type": "Camera", "depth": 1, "clearFlags": "SolidColor",
+                    "backgroundColor": [0, 0, 1, 1], "rect": [0.75, 0.75, 0.25, 0.25]}]})"}));
+    Picture p = draw();
+    EXPECT_LE(distance(p.at(kWidth / 2, kHeight / 2), toRgb(kRed)), 1);
+    EXPECT_LE(distance(p.at(kWidth - 4, 4), {0, 0, 255}), 1);           // top right: the mirror's own clear
+    EXPECT_LE(distance(p.at(kWidth * 7 / 8, kHeight / 8), toRgb(kRed)), 1);  // and the box it sees
+    EXPECT_LE(distance(p.at(4, 4), {0, 0, 0}), 1);
+    // With a lower depth it draws first and the main camera covers it.
+    obj("Mirror")->getComponent<Camera>()->depth = -1;
+    EXPECT_LE(distance(draw().at(kWidth - 4, 4), {0, 0, 0}), 1);
+}
+
+}  // namespace

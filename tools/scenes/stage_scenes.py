@@ -1,0 +1,557 @@
+"""The area scenes Stage1 ... Stage11 and the course pieces they are built from.
+
+Each area scene holds one root object named like the scene; its direct children are the nine zones, in order.
+A zone is a drive from the start at (0, 1, 0), facing +Z, along a road with straights and bends to a green goal
+arch (tagged "Finish"), with barriers (the same trigger without the tag), time pickups, traffic on waypoints,
+walkers on the pavements and small groups of zombies, on a ground collider. Zones grow longer and busier with
+the area and the zone index, and get fewer pickups.
+
+Run through tools/make_scenes.py. Writes assets/scenes/StageN.json, assets/prefabs/course_*.json and
+assets/materials/course_*.mat.json."""
+
+import json
+import math
+import os
+import random
+
+AREAS = 11
+ZONES = 9
+
+ROAD_HALF = 4.5          # two lanes of 4 m and a little shoulder
+LANE = 2.25              # lane centres at +-LANE from the centre line
+PAVEMENT = 6.2           # walkers' line, from the centre line
+BUILDING_OFFSET = 16.0   # building centres, from the centre line
+START_BACK = 14.0        # road behind the start
+RUN_OUT = 24.0           # road after the goal
+
+# --- palette (look-and-feel guide, 0-255) ---
+MATERIALS = {
+    "asphalt": (58, 60, 66), "lane": (235, 235, 220), "kerb": (200, 200, 205), "pavement": (150, 150, 155),
+    "grass": (96, 150, 80),
+    "building_a": (190, 170, 150), "building_b": (160, 175, 190), "building_c": (200, 190, 170),
+    "building_d": (140, 150, 160), "window": (60, 70, 90), "window_lit": (255, 220, 140),
+    "goal": (60, 220, 100), "goal_banner": (240, 240, 240), "barrier_orange": (250, 140, 40),
+    "barrier_white": (240, 240, 240), "pickup": (40, 220, 240), "ramp": (120, 110, 100), "post": (70, 74, 84),
+}
+BUILDING_COLOURS = ["building_a", "building_b", "building_c", "building_d"]
+NIGHT_FROM_ZONE = 7  # the zones whose windows are lit (the car's headlights come on there too)
+
+
+def mat(name):
+    return f"materials/course_{name}.mat.json"
+
+
+def prefab(name):
+    return f"prefabs/course_{name}.json"
+
+
+def hexcolour(rgb):
+    return "#%02X%02X%02X" % rgb
+
+
+# --- the look helper's templates for traffic, walkers and zombies ---
+TRAFFIC_MODELS = ["prefabs/traffic_car_0.json", "prefabs/traffic_car_1.json", "prefabs/traffic_car_2.json"]
+WALKER = "prefabs/walker.json"
+ZOMBIE_MODELS = ["prefabs/zombie_0.json", "prefabs/zombie_1.json"]
+
+
+# ------------------------------------------------------------------ helpers
+
+def r2(v):
+    return round(v + 0.0, 2)
+
+
+def vec(*v):
+    return [r2(x) for x in v]
+
+
+def obj(name, components=(), children=(), pos=None, euler=None, scale=None, tag=None, active=True, id=None):
+    o = {"name": name}
+    if id:
+        o["id"] = id
+    if tag:
+        o["tag"] = tag
+    if not active:
+        o["active"] = False
+    t = {}
+    if pos is not None:
+        t["position"] = vec(*pos)
+    if euler is not None and any(abs(e) > 1e-6 for e in euler):
+        t["euler"] = vec(*euler)
+    if scale is not None:
+        t["scale"] = vec(*scale)
+    if t:
+        o["transform"] = t
+    if components:
+        o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def instance(template, name=None, pos=None, euler=None, scale=None, id=None, tag=None, active=True):
+    o = {"template": template}
+    if name:
+        o["name"] = name
+    if id:
+        o["id"] = id
+    if tag:
+        o["tag"] = tag
+    if not active:
+        o["active"] = False
+    t = {}
+    if pos is not None:
+        t["position"] = vec(*pos)
+    if euler is not None and any(abs(e) > 1e-6 for e in euler):
+        t["euler"] = vec(*euler)
+    if scale is not None:
+        t["scale"] = vec(*scale)
+    if t:
+        o["transform"] = t
+    return o
+
+
+def mesh(primitive, material, shadows=True):
+    c = {"type": "MeshRenderer", "primitive": primitive, "material": mat(material)}
+    if not shadows:
+        c["castShadows"] = False
+    return c
+
+
+def box_collider(size, center=(0, 0, 0), trigger=False):
+    c = {"type": "BoxCollider", "size": vec(*size)}
+    if any(center):
+        c["center"] = vec(*center)
+    if trigger:
+        c["isTrigger"] = True
+    return c
+
+
+def ref(target):
+    return {"ref": target}
+
+
+# ------------------------------------------------------------------ templates
+
+def road_piece():
+    """10 m... of road per unit of z scale: asphalt, centre line, kerbs and pavements."""
+    return obj("Road", children=[
+        obj("Asphalt", [mesh("Box", "asphalt", False)], pos=(0, 0.02, 0), scale=(2 * ROAD_HALF, 0.04, 1)),
+        obj("CentreLine", [mesh("Box", "lane", False)], pos=(0, 0.045, 0), scale=(0.25, 0.01, 1)),
+        obj("KerbL", [mesh("Box", "kerb", False)], pos=(-ROAD_HALF - 0.2, 0.07, 0), scale=(0.4, 0.14, 1)),
+        obj("KerbR", [mesh("Box", "kerb", False)], pos=(ROAD_HALF + 0.2, 0.07, 0), scale=(0.4, 0.14, 1)),
+        obj("PavementL", [mesh("Box", "pavement", False)], pos=(-ROAD_HALF - 1.65, 0.05, 0), scale=(2.5, 0.1, 1)),
+        obj("PavementR", [mesh("Box", "pavement", False)], pos=(ROAD_HALF + 1.65, 0.05, 0), scale=(2.5, 0.1, 1)),
+    ])
+
+
+def building(colour, lit):
+    """A block of unit size (scaled per instance), front face at local -Z with three window bands."""
+    window = "window_lit" if lit else "window"
+    bands = [obj(f"Windows{i}", [mesh("Box", window, False)], pos=(0, y, -0.505), scale=(0.8, 0.07, 0.02))
+             for i, y in enumerate((0.3, 0.1, -0.1))]
+    return obj("Building", [mesh("Box", colour), box_collider((1, 1, 1))], children=bands)
+
+
+def barrier():
+    """An obstacle: a striped board on two legs; touching it ends the run."""
+    stripes = [obj(f"Stripe{i}", [mesh("Box", "barrier_orange" if i % 2 == 0 else "barrier_white")],
+                   pos=(-1.125 + 0.75 * i, 0.75, 0), scale=(0.75, 0.5, 0.2)) for i in range(4)]
+    legs = [obj(f"Leg{i}", [mesh("Box", "post")], pos=(x, 0.3, 0), scale=(0.15, 0.6, 0.3))
+            for i, x in enumerate((-1.2, 1.2))]
+    return obj("Barrier", [{"type": "Finish"}, box_collider((3.2, 1.4, 0.9), (0, 0.7, 0), trigger=True)],
+               children=legs + stripes)
+
+
+def goal():
+    """The zone's goal: a green arch with a blinking banner, its trigger spanning the road."""
+    lights = obj("Lights", [{"type": "SequentialBlinking", "startColor": hexcolour(MATERIALS["goal"]),
+                             "endColor": "#FFFFFF", "blinkDuration": 0.6, "delayBetweenObjects": 0.15}],
+                 children=[obj(f"Light{i}", [mesh("Sphere", "goal_banner", False)], pos=(-4 + 2 * i, 4.6, -0.35),
+                               scale=(0.45, 0.45, 0.45)) for i in range(5)])
+    return obj("Goal", [{"type": "Finish"}, box_collider((2 * ROAD_HALF + 1, 4, 2), (0, 2, 0), trigger=True)],
+               tag="Finish", children=[
+                   obj("PostL", [mesh("Box", "goal")], pos=(-ROAD_HALF - 0.8, 2.6, 0), scale=(0.7, 5.2, 0.7)),
+                   obj("PostR", [mesh("Box", "goal")], pos=(ROAD_HALF + 0.8, 2.6, 0), scale=(0.7, 5.2, 0.7)),
+                   obj("Beam", [mesh("Box", "goal")], pos=(0, 5.4, 0), scale=(2 * ROAD_HALF + 2.3, 0.8, 0.7)),
+                   obj("Banner", [mesh("Box", "goal_banner")], pos=(0, 4.6, 0), scale=(8.5, 0.9, 0.3)),
+                   lights])
+
+
+def pickup():
+    """A time pickup: a spinning cyan disc; driving through it adds 10 s."""
+    return obj("TimePickup", [{"type": "Item"},
+                              {"type": "SphereCollider", "radius": 1.6, "center": [0, 1.2, 0], "isTrigger": True}],
+               children=[obj("Disc", [mesh("Cylinder", "pickup"), {"type": "Roller", "isGlobal": True, "b": 90}],
+                             pos=(0, 1.3, 0), euler=(90, 0, 0), scale=(1.5, 0.25, 1.5)),
+                         obj("Core", [mesh("Sphere", "goal_banner", False)], pos=(0, 1.3, 0),
+                             scale=(0.5, 0.5, 0.5))])
+
+
+def ramp():
+    """A low ramp: a tilted slab with its near edge flush with the ground."""
+    return obj("Ramp", [mesh("Box", "ramp"), box_collider((1, 1, 1))], scale=(3.6, 0.4, 9))
+
+
+TEMPLATES = {
+    "road": road_piece,
+    "barrier": barrier,
+    "goal": goal,
+    "pickup": pickup,
+}
+
+
+def write_templates(prefab_dir):
+    os.makedirs(prefab_dir, exist_ok=True)
+    files = dict(TEMPLATES)
+    for colour in BUILDING_COLOURS:
+        files[colour] = (lambda c: lambda: building(c, False))(colour)
+        files[colour + "_night"] = (lambda c: lambda: building(c, True))(colour)
+    for name, make in files.items():
+        with open(os.path.join(prefab_dir, f"course_{name}.json"), "w", encoding="utf-8") as f:
+            json.dump(make(), f, ensure_ascii=False, indent=1)
+            f.write("\n")
+
+
+def write_materials(material_dir):
+    os.makedirs(material_dir, exist_ok=True)
+    for name, rgb in MATERIALS.items():
+        data = {"shader": "Standard", "color": hexcolour(rgb)}
+        if name in ("window_lit", "pickup", "goal_banner"):
+            data["emission"] = [round(c / 255 * 0.6, 3) for c in rgb]
+        with open(os.path.join(material_dir, f"course_{name}.mat.json"), "w", encoding="utf-8") as f:
+            json.dump(data, f)
+            f.write("\n")
+
+
+# ------------------------------------------------------------------ the route
+
+class Route:
+    """The centre line of a zone's road as points 1 m or so apart, each with its heading in degrees (0 = +Z)."""
+
+    def __init__(self):
+        self.points = [(0.0, -START_BACK, 0.0)]  # x, z, heading
+        self.straights = []  # (start index, end index) of each straight, for traffic
+
+    @property
+    def end(self):
+        return self.points[-1]
+
+    def straight(self, length):
+        x, z, h = self.end
+        first = len(self.points) - 1
+        steps = max(1, int(length))
+        for i in range(1, steps + 1):
+            d = length * i / steps
+            self.points.append((x + d * math.sin(math.radians(h)), z + d * math.cos(math.radians(h)), h))
+        self.straights.append((first, len(self.points) - 1))
+
+    def bend(self, angle, radius):
+        x, z, h = self.end
+        arc = abs(math.radians(angle)) * radius
+        steps = max(2, int(arc))
+        side = 1 if angle > 0 else -1  # +: turns right (clockwise seen from above)
+        # Centre of the turn, to the turning side of the current heading.
+        cx = x + side * radius * math.cos(math.radians(h))
+        cz = z - side * radius * math.sin(math.radians(h))
+        for i in range(1, steps + 1):
+            hh = h + angle * i / steps
+            px = cx - side * radius * math.cos(math.radians(hh))
+            pz = cz + side * radius * math.sin(math.radians(hh))
+            self.points.append((px, pz, hh))
+
+    def length_to(self, index):
+        total = 0.0
+        for i in range(1, index + 1):
+            total += math.dist(self.points[i - 1][:2], self.points[i][:2])
+        return total
+
+    def at(self, distance):
+        """The point (x, z, heading) at a distance along the route from its first point."""
+        travelled = 0.0
+        for i in range(1, len(self.points)):
+            a, b = self.points[i - 1], self.points[i]
+            step = math.dist(a[:2], b[:2])
+            if travelled + step >= distance:
+                t = (distance - travelled) / step if step else 0
+                return (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t)
+            travelled += step
+        return self.end
+
+    def total(self):
+        return self.length_to(len(self.points) - 1)
+
+    def distance_from(self, x, z):
+        return min(math.dist((x, z), p[:2]) for p in self.points)
+
+
+def offset(point, side):
+    """A point beside the centre line: side > 0 is to the right of the heading."""
+    x, z, h = point
+    return (x + side * math.cos(math.radians(h)), z - side * math.sin(math.radians(h)))
+
+
+# ------------------------------------------------------------------ one zone
+
+class ZonePlan:
+    def __init__(self, area, zone):
+        self.area, self.zone = area, zone
+        self.rng = random.Random(1000 * area + zone)
+        self.first_zone = area == 1 and zone == 0
+        # The drive grows with area and zone; the first zone of the game is one short straight.
+        self.length = 120.0 if self.first_zone else 150.0 + 20 * (area - 1) + 25 * zone
+        self.bends = 0 if self.first_zone else min(1 + zone // 2 + (area - 1) // 3, 6)
+        self.barriers = 0 if self.first_zone else min(1 + zone // 2 + (area - 1) // 2, 10)
+        self.traffic = 0 if self.first_zone else min(zone // 2 + (area + 1) // 3, 6)
+        self.pickups = max(1, 3 - (area - 1) // 4 - zone // 4)
+        self.walkers = 2 + (area + zone) % 3
+        self.zombie_groups = 1 + zone // 3 + area // 4
+        self.ramps = 1 if (area >= 3 and zone % 3 == 2) else 0
+        self.night = zone >= NIGHT_FROM_ZONE
+        self.route = self.make_route()
+
+    def make_route(self):
+        route = Route()
+        route.straight(START_BACK + (40 if self.first_zone else 30))
+        if self.first_zone:
+            route.straight(self.length - 40)
+            return route
+        remaining = self.length - 30
+        pieces = self.bends + 1
+        heading = 0.0
+        for i in range(self.bends):
+            route.straight(max(20.0, remaining / pieces * self.rng.uniform(0.6, 1.0)))
+            # Alternate the turns and keep the road heading roughly ahead, so that it never folds back.
+            limit = 75
+            angle = self.rng.choice((35, 45, 60, 75)) * (1 if (i + self.zone) % 2 == 0 else -1)
+            if abs(heading + angle) > limit:
+                angle = -angle
+            heading += angle
+            route.bend(angle, self.rng.uniform(34, 44))
+        used = route.total() - START_BACK
+        route.straight(max(30.0, self.length - used))
+        return route
+
+    def goal_distance(self):
+        return self.route.total() - 2.0
+
+    # Distances along the route (from its first point) that the car passes on its way to the goal.
+    def course_spots(self, count, first, last):
+        if count <= 0:
+            return []
+        span = (last - first) / count
+        return [first + span * (i + 0.5) + self.rng.uniform(-0.2, 0.2) * span for i in range(count)]
+
+
+def zone_objects(plan, ids):
+    a, z = plan.area, plan.zone
+    route = plan.route
+    goal_at = plan.goal_distance()
+    start_clear = START_BACK + 22  # nothing on the road in the first metres
+    objects = []
+
+    # --- ground: one collider under the whole zone ---
+    xs = [p[0] for p in route.points]
+    zs = [p[1] for p in route.points]
+    minx, maxx, minz, maxz = min(xs) - 60, max(xs) + 60, min(zs) - 40, max(zs) + 60
+    ground = obj("Ground", [mesh("Box", "grass", False), box_collider((1, 1, 1))],
+                 pos=((minx + maxx) / 2, -0.5, (minz + maxz) / 2), scale=(maxx - minx, 1, maxz - minz))
+
+    # --- road: one piece per straight, short pieces round the bends, and the run-out past the goal ---
+    extended = Route()
+    extended.points = list(route.points)
+    extended.straight(RUN_OUT)
+    road = []
+    i = 0
+    pts = extended.points
+    while i < len(pts) - 1:
+        j = i + 1
+        length = math.dist(pts[i][:2], pts[j][:2])
+        curved = abs(pts[j][2] - pts[i][2]) > 0.01
+        while j < len(pts) - 1:
+            turn = abs(pts[j + 1][2] - pts[i][2])
+            if curved and (turn > 12 or length >= 10):
+                break
+            if not curved and turn > 0.01:
+                break
+            length += math.dist(pts[j][:2], pts[j + 1][:2])
+            j += 1
+        a0, a1 = pts[i], pts[j]
+        heading = math.degrees(math.atan2(a1[0] - a0[0], a1[1] - a0[1]))
+        road.append(instance(prefab("road"), pos=((a0[0] + a1[0]) / 2, 0, (a0[1] + a1[1]) / 2),
+                             euler=(0, heading, 0), scale=(1, 1, length + (1.6 if curved else 0.05))))
+        i = j
+
+    # --- buildings along both sides, wherever they keep clear of the road ---
+    buildings = []
+    d = 6.0
+    total = extended.total()
+    night = "_night" if plan.night else ""
+    while d < total:
+        for side in (-1, 1):
+            if plan.rng.random() < 0.15:
+                continue
+            p = extended.at(d)
+            w = plan.rng.uniform(9, 13)
+            depth = plan.rng.uniform(9, 13)
+            h = plan.rng.uniform(8, 22 + 2 * a)
+            dist = BUILDING_OFFSET + plan.rng.uniform(0, 3)
+            bx, bz = offset(p, side * dist)
+            if extended.distance_from(bx, bz) < ROAD_HALF + 3.5 + math.hypot(w, depth) / 2:
+                continue
+            yaw = p[2] + (90 if side > 0 else -90)  # the front (-Z) faces the road
+            colour = plan.rng.choice(BUILDING_COLOURS)
+            buildings.append(instance(prefab(colour + night), pos=(bx, h / 2, bz),
+                                      euler=(0, yaw, 0), scale=(w, h, depth)))
+        d += plan.rng.uniform(15, 19)
+
+    # --- goal ---
+    gp = route.at(goal_at)
+    goal_obj = instance(prefab("goal"), "Goal", pos=(gp[0], 0, gp[1]), euler=(0, gp[2], 0))
+
+    # --- ramps: on the right lane of the longest straight ---
+    ramps, ramp_spots = [], []
+    for k in range(plan.ramps):
+        first, last = max(route.straights[1:] or route.straights, key=lambda s: s[1] - s[0])
+        mid = route.length_to((first + last) // 2)
+        ramp_spots.append(mid)
+        p = route.at(mid)
+        rx, rz = offset(p, LANE)
+        slope = 9.0
+        ramps.append(obj(f"Ramp{k}", [mesh("Box", "ramp"), box_collider((1, 1, 1))],
+                         pos=(rx, 4.5 * math.sin(math.radians(slope)) - 0.15, rz), euler=(-slope, p[2], 0),
+                         scale=(3.6, 0.4, 9)))
+
+    # --- barriers: on one lane or the other, in the driver's line, never just past a ramp ---
+    barriers = []
+    spots = [d for d in plan.course_spots(plan.barriers, start_clear + 10, goal_at - 25)
+             if all(not (r - 12 < d < r + 35) for r in ramp_spots)]
+    for k, dist in enumerate(spots):
+        lane = LANE * 0.7 if (k + z + a) % 2 == 0 else -LANE * 0.7
+        if a == 1 and z == 1 and k == 0:
+            # The first barrier of the game stands right in the start's line, on the first straight.
+            dist, lane = START_BACK + 38, 0.8
+        p = route.at(dist)
+        bx, bz = offset(p, lane)
+        barriers.append(instance(prefab("barrier"), f"Barrier{k}", pos=(bx, 0, bz), euler=(0, p[2], 0)))
+
+    # --- time pickups: on the centre line, where holding straight on picks them up ---
+    pickups = []
+    for k, dist in enumerate(plan.course_spots(plan.pickups, start_clear, goal_at - 15)):
+        p = route.at(dist)
+        side = 0 if plan.first_zone else plan.rng.choice((-1.2, 0, 1.2))
+        px, pz = offset(p, side)
+        pickups.append(instance(prefab("pickup"), f"TimePickup{k}", pos=(px, 0, pz)))
+
+    # --- traffic: back and forth on the opposite lane of a straight ---
+    traffic, routes = [], []
+    straights = [s for s in route.straights if route.length_to(s[1]) - route.length_to(s[0]) >= 30]
+    for k in range(plan.traffic):
+        if not straights:
+            break
+        first, last = straights[k % len(straights)]
+        d0, d1 = route.length_to(first) + 6, route.length_to(last) - 6
+        if d0 < START_BACK + 10:
+            d0 = START_BACK + 10
+        if d1 - d0 < 14:
+            continue
+        lane = -LANE - 0.2 if k % 2 == 0 else LANE + 0.2
+        if plan.area == 1 and plan.zone < 3:
+            lane = -LANE - 0.2
+        point_refs, point_objs = [], []
+        for j, t in enumerate((0.0, 0.5, 1.0)):
+            p = route.at(d0 + (d1 - d0) * t)
+            px, pz = offset(p, lane)
+            pid = ids(f"t{k}p{j}")
+            point_objs.append(obj(f"P{j}", pos=(px, 0, pz), id=pid))
+            point_refs.append(ref("#" + pid))
+        routes.append(obj(f"Route{k}", children=point_objs))
+        models = [instance(m, f"Model{n}", active=n == 0) for n, m in enumerate(plan.rng.sample(TRAFFIC_MODELS, 2))]
+        p0 = route.at(d0)
+        sx, sz = offset(p0, lane)
+        traffic.append(obj(f"TrafficCar{k}", [
+            {"type": "AutoMoveCar", "points": point_refs, "maxPointIndex": 3, "speed": 4.0 + 0.3 * a,
+             "rotationSpeed": 5.0},
+            box_collider((2.4, 1.8, 4.8), (0, 0.9, 0), trigger=True),
+            box_collider((2.0, 1.4, 4.2), (0, 0.7, 0))], children=models, pos=(sx, 0, sz),
+            euler=(0, p0[2], 0)))
+
+    # --- walkers on the pavements ---
+    walkers = []
+    for k in range(plan.walkers):
+        dist = plan.rng.uniform(START_BACK + 8, goal_at)
+        p = route.at(dist)
+        wx, wz = offset(p, PAVEMENT * (1 if k % 2 == 0 else -1))
+        if route.distance_from(wx, wz) < PAVEMENT - 0.5:
+            continue
+        walkers.append(instance(WALKER, f"Walker{k}", pos=(wx, 0, wz), euler=(0, plan.rng.uniform(0, 360), 0)))
+
+    # --- zombie groups on and beside the road ---
+    zombies = []
+    for g, dist in enumerate(plan.course_spots(plan.zombie_groups, start_clear, goal_at - 20)):
+        p = route.at(dist)
+        side = plan.rng.choice((-1, 1)) * plan.rng.uniform(0, LANE + 1.5)
+        if plan.first_zone:
+            side = 0
+        members = []
+        for m in range(2 + (a + z + g) % 2):
+            mx, mz = offset(route.at(dist + m * 2.5), side + plan.rng.uniform(-1.2, 1.2))
+            models = [instance(t, f"Model{n}") for n, t in enumerate(ZOMBIE_MODELS)]
+            members.append(obj(f"Zombie{m}", [{"type": "Zombie", "moveSpeed": 0.8 + 0.05 * a, "rotationSpeed": 4,
+                                               "moveDistance": 2.5}], children=models, pos=(mx, 0, mz)))
+        zombies.append(obj(f"ZombieGroup{g}", children=members))
+
+    traffic_id, pickups_id, race_id = ids("traffic"), ids("pickups"), ids("raceCars")
+    return [
+        ground,
+        obj("Road", children=road),
+        obj("Buildings", children=buildings),
+        obj("Obstacles", children=barriers + ramps),
+        goal_obj,
+        obj("Pickups", children=pickups, id=pickups_id),
+        obj("Traffic", children=traffic, id=traffic_id),
+        obj("TrafficRoutes", children=routes),
+        obj("Walkers", children=walkers),
+        obj("Zombies", children=zombies),
+        obj("RaceCars", id=race_id),
+    ], {"type": "SetStage", "raceCars": ref("#" + race_id), "moveCars": ref("#" + traffic_id),
+        "starItems": ref("#" + pickups_id)}
+
+
+def zone(area, index):
+    plan = ZonePlan(area, index)
+    children, set_stage = zone_objects(plan, lambda name: f"z{index}_{name}")
+    return obj(f"Zone{index}", [set_stage], children=children, active=False)
+
+
+def area_scene(area):
+    name = f"Stage{area}"
+    return {"objects": [obj(name, children=[zone(area, z) for z in range(ZONES)])]}
+
+
+def write_compact(path, doc):
+    """One object per line under the root, so that the files stay small and still diff well."""
+    with open(path, "w", encoding="utf-8") as f:
+        root = doc["objects"][0]
+        f.write('{"objects": [{"name": %s, "children": [\n' % json.dumps(root["name"]))
+        zones = root["children"]
+        for zi, zone_obj in enumerate(zones):
+            head = {k: v for k, v in zone_obj.items() if k != "children"}
+            f.write(json.dumps(head, ensure_ascii=False, separators=(",", ":"))[:-1] + ',"children":[\n')
+            kids = zone_obj["children"]
+            for ki, kid in enumerate(kids):
+                f.write(" " + json.dumps(kid, ensure_ascii=False, separators=(",", ":")))
+                f.write(",\n" if ki < len(kids) - 1 else "\n")
+            f.write("]}" + (",\n" if zi < len(zones) - 1 else "\n"))
+        f.write("]}]}\n")
+
+
+def write_all(assets_dir):
+    write_materials(os.path.join(assets_dir, "materials"))
+    write_templates(os.path.join(assets_dir, "prefabs"))
+    written = []
+    for area in range(1, AREAS + 1):
+        path = os.path.join(assets_dir, "scenes", f"Stage{area}.json")
+        write_compact(path, area_scene(area))
+        written.append(path)
+    return written

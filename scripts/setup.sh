@@ -11,7 +11,7 @@ PACKAGES=(
   nlohmann-json3-dev libfmt-dev libsqlite3-dev libbullet-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libepoxy-dev libsdl2-ttf-dev fonts-noto-cjk fonts-dejavu-core libopenal-dev libstb-dev
-  xvfb xauth mesa-utils
+  xvfb xauth mesa-utils libgl1-mesa-dri
 )
 
 missing_packages() {

@@ -35,9 +35,8 @@ bool Routine::NestedAwaiter::await_suspend(Handle parent) {
     if (!owner) return false;
     RoutineHandle h = owner->startRoutine(std::move(child));
     if (!h.isRunning()) return false;
-    started = h.lock();
     ps->wait = WaitKind::Routine;
-    ps->awaited = started;
+    ps->awaited = h.lock();
     ps->sinceFrame = World::current().time().frameCount;
     return true;
 }
@@ -67,12 +66,15 @@ void RoutineState::finish() {
     }
 }
 
-void RoutineHandle::await_suspend(Routine::Handle h) const {
+bool RoutineHandle::Awaiter::await_suspend(Routine::Handle h) const {
+    std::shared_ptr<RoutineState> awaited = detail::unstashAwaited(id);
+    if (!awaited || awaited->done || awaited->stopRequested) return false;
     RoutineState* s = h.promise().state;
-    if (!s) return;
+    if (!s) return false;
     s->wait = WaitKind::Routine;
-    s->awaited = state_.lock();
+    s->awaited = std::move(awaited);
     s->sinceFrame = World::current().time().frameCount;
+    return true;
 }
 
 namespace detail {
@@ -84,6 +86,10 @@ void suspendRoutine(Routine::Handle h, WaitKind kind, double until, std::functio
     s->condition = std::move(condition);
     s->sinceFrame = World::current().time().frameCount;
 }
+int stash(std::function<bool()> condition) { return World::current().stashCondition(std::move(condition)); }
+std::function<bool()> unstash(int id) { return World::current().unstashCondition(id); }
+int stashAwaited(std::weak_ptr<RoutineState> awaited) { return World::current().stashAwaited(std::move(awaited)); }
+std::shared_ptr<RoutineState> unstashAwaited(int id) { return World::current().unstashAwaited(id); }
 double scaledNow() { return World::current().time().time; }
 double realNow() { return World::current().time().realtimeSinceStartup; }
 }  // namespace detail

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 #include "engine/core/Object.h"
 
@@ -55,13 +56,12 @@ private:
 };
 
 struct Routine::NestedAwaiter {
-    Routine child;
-    std::shared_ptr<RoutineState> started;
+    Routine child;  // empty once started
     bool await_ready() const noexcept { return false; }
     bool await_suspend(Handle parent);
     void await_resume() const noexcept {}
 };
-inline Routine::NestedAwaiter Routine::operator co_await() && { return NestedAwaiter{std::move(*this), nullptr}; }
+inline Routine::NestedAwaiter Routine::operator co_await() && { return NestedAwaiter{std::move(*this)}; }
 
 enum class WaitKind { None, NextFrame, Seconds, Realtime, EndOfFrame, Until, Routine };
 
@@ -96,9 +96,9 @@ public:
     void reset() { state_.reset(); }
 
     // Waiting on a handle resumes once that routine has ended by any path.
-    bool await_ready() const noexcept { return !isRunning(); }
-    void await_suspend(Routine::Handle h) const;
-    void await_resume() const noexcept {}
+    struct Awaiter;
+    Awaiter operator co_await() const&;
+    Awaiter operator co_await() &&;
 
 private:
     std::weak_ptr<RoutineState> state_;
@@ -106,6 +106,13 @@ private:
 
 namespace detail {
 void suspendRoutine(Routine::Handle h, WaitKind kind, double until, std::function<bool()> condition = {});
+// Awaiters keep their callable or handle in the world's stash and hold only its
+// number: g++ 12 may destroy temporaries of a co_await expression twice when the
+// routine is destroyed at that wait, which must then find nothing to free.
+int stash(std::function<bool()> condition);
+std::function<bool()> unstash(int id);
+int stashAwaited(std::weak_ptr<RoutineState> awaited);
+std::shared_ptr<RoutineState> unstashAwaited(int id);
 double scaledNow();
 double realNow();
 }  // namespace detail
@@ -146,22 +153,46 @@ struct WaitForEndOfFrame {
     void await_resume() const noexcept {}
 };
 
+struct RoutineHandle::Awaiter {
+    int id;
+    bool await_ready() const noexcept { return false; }
+    bool await_suspend(Routine::Handle h) const;
+    void await_resume() const noexcept {}
+};
+inline RoutineHandle::Awaiter RoutineHandle::operator co_await() const& { return {detail::stashAwaited(state_)}; }
+inline RoutineHandle::Awaiter RoutineHandle::operator co_await() && {
+    return {detail::stashAwaited(std::move(state_))};
+}
+
+// g++ 12 destroys the captures of a lambda written inside a co_await expression
+// twice when the routine ends at that wait. A condition may therefore capture
+// only plain values and pointers (this, ints, raw pointers to members): keep
+// handles and shared objects in members or locals of the routine instead.
+template <class F> constexpr void checkWaitCondition() {
+    static_assert(std::is_trivially_destructible_v<std::decay_t<F>>,
+                  "a wait condition may capture only plain values and pointers (see Routine.h)");
+}
+
 // Checked once a frame from the next frame on; resumes when it holds.
 struct WaitUntil {
-    std::function<bool()> condition;
-    explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
+    int id;
+    template <class F> explicit WaitUntil(F&& condition)
+        : id((checkWaitCondition<F>(), detail::stash(std::function<bool()>(std::forward<F>(condition))))) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const { detail::suspendRoutine(h, WaitKind::Until, 0, condition); }
+    void await_suspend(Routine::Handle h) const {
+        detail::suspendRoutine(h, WaitKind::Until, 0, detail::unstash(id));
+    }
     void await_resume() const noexcept {}
 };
 
 struct WaitWhile {
-    std::function<bool()> condition;
-    explicit WaitWhile(std::function<bool()> c) : condition(std::move(c)) {}
+    int id;
+    template <class F> explicit WaitWhile(F&& condition)
+        : id((checkWaitCondition<F>(),
+              detail::stash([c = std::function<bool()>(std::forward<F>(condition))] { return !c(); }))) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const {
-        auto c = condition;
-        detail::suspendRoutine(h, WaitKind::Until, 0, [c] { return !c(); });
+        detail::suspendRoutine(h, WaitKind::Until, 0, detail::unstash(id));
     }
     void await_resume() const noexcept {}
 };

@@ -24,9 +24,10 @@ GameObject& Scene::addRoot(std::unique_ptr<GameObject> obj, int index) {
 }
 
 std::unique_ptr<GameObject> Scene::detachRoot(GameObject& obj) {
-    auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& p) { return p.get() == &obj; });
-    if (it == roots_.end()) return nullptr;
+    // Searched from the back: a scene is torn down from its last root.
+    auto it = std::find_if(roots_.rbegin(), roots_.rend(), [&](auto& p) { return p.get() == &obj; });
+    if (it == roots_.rend()) return nullptr;
     auto owned = std::move(*it);
-    roots_.erase(it);
+    roots_.erase(std::next(it).base());
     return owned;
 }

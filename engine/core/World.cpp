@@ -83,6 +83,9 @@ void World::frame(double realDt) {
     resumeRoutines(true);
     for (auto& s : systems_) s->endFrame();
     processDestroys();
+    // A wait built but never awaited leaves its entry behind; none survives a frame.
+    conditionStash_.clear();
+    awaitedStash_.clear();
 }
 
 void World::queueStart(Component& c) {
@@ -161,6 +164,34 @@ size_t World::liveRoutineCount() const {
 void World::logException(Component* c, const char* what, const char* message) {
     std::string who = c ? c->typeName() + " on '" + c->gameObject().name + "'" : std::string("engine");
     Log::error(fmt::format("Exception in {} ({}): {}", what, who, message));
+}
+
+int World::stashCondition(std::function<bool()> fn) {
+    int id = nextStashId_++;
+    conditionStash_.emplace(id, std::move(fn));
+    return id;
+}
+
+std::function<bool()> World::unstashCondition(int id) {
+    auto it = conditionStash_.find(id);
+    if (it == conditionStash_.end()) return {};
+    auto fn = std::move(it->second);
+    conditionStash_.erase(it);
+    return fn;
+}
+
+int World::stashAwaited(std::weak_ptr<RoutineState> awaited) {
+    int id = nextStashId_++;
+    awaitedStash_.emplace(id, std::move(awaited));
+    return id;
+}
+
+std::shared_ptr<RoutineState> World::unstashAwaited(int id) {
+    auto it = awaitedStash_.find(id);
+    if (it == awaitedStash_.end()) return nullptr;
+    auto s = it->second.lock();
+    awaitedStash_.erase(it);
+    return s;
 }
 
 void World::post(std::function<void()> fn) {

@@ -121,6 +121,12 @@ public:
     }
     void logException(Component* c, const char* what, const char* message);
 
+    // Keeps what a routine's wait needs between its construction and its suspension (see Routine.h).
+    int stashCondition(std::function<bool()> fn);
+    std::function<bool()> unstashCondition(int id);
+    int stashAwaited(std::weak_ptr<RoutineState> awaited);
+    std::shared_ptr<RoutineState> unstashAwaited(int id);
+
     // Thread-safe: fn runs on the main thread at the start of the next frame.
     void post(std::function<void()> fn);
 
@@ -154,6 +160,9 @@ private:
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queue_;
     double fixedAccumulator_ = 0;
+    std::unordered_map<int, std::function<bool()>> conditionStash_;
+    std::unordered_map<int, std::weak_ptr<RoutineState>> awaitedStash_;
+    int nextStashId_ = 1;
 };
 
 // Free helpers in the engine's style.

@@ -12,10 +12,14 @@
 // Messages go to the components of the collider's object and, for a collider on
 // a child, also to those of the body's object.
 //
+// Layers: a collider without a body, and a trigger, use their own object's layer;
+// the solid colliders of a body collide (and are hit by rays) as one object on
+// the body's object's layer.
+//
 // Shape values (centre, size, radius, ...) and isTrigger are scene data read
 // when the collider joins the simulation; change them at run time through the
-// setters, which apply at once. The collider's layer and scale are read at the
-// same moments (and the scale again whenever the transform moves).
+// setters, which apply at once. The layer and scale are read at the same
+// moments (and the scale again whenever the transform moves).
 #pragma once
 
 #include <cstdint>

@@ -26,9 +26,7 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
         const Traits t = unpackTraits(o->getUserIndex2());
         if (t.inert) return false;
         if (t.trigger && !triggers) return false;
-        // A body's solid colliders are checked one by one in addSingleResult.
-        if (o->getUserIndex() >= 0 && ((static_cast<unsigned>(mask) >> t.layer) & 1u) == 0) return false;
-        return true;
+        return ((static_cast<unsigned>(mask) >> t.layer) & 1u) != 0;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -38,7 +36,6 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
         const int slot = impl.colliderForPoint(r.m_collisionObject, -1, child);
         if (slot < 0) return m_closestHitFraction;
         const ColliderRec& rec = impl.colliders[static_cast<size_t>(slot)];
-        if (((static_cast<unsigned>(mask) >> rec.layer) & 1u) == 0) return m_closestHitFraction;
         if (rec.trigger && !triggers) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;

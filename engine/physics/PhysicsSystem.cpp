@@ -426,6 +426,7 @@ void PhysicsSystem::Impl::addCollider(Collider& c) {
         const int bslot = rb->physicsSlot();
         r.body = bslot;
         r.solidChild = true;
+        r.layer = b->layer;  // the body collides as one object, on its own layer
         r.motion = b->kinematic ? Motion::Moving : Motion::Dynamic;
         b->solids.push_back(slot);
         b->dirty = true;

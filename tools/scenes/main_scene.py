@@ -104,14 +104,17 @@ def placeholder_screen(name, id, title):
 def loading_screen():
     info = lambda name, label, color: group(name, active=False, children=[
         image("Picture", 0, 40, 520, 260, color), text("Caption", label, 0, -140, 800, 50, size=28)])
-    return canvas("LoadingScreen", 10, active=False, id="loadingScreen", children=[
-        Node("Panel", comp("loadingPanel", racingInfo=ref("#racingInfo"), defenceInfo=ref("#defenceInfo"),
-                           normalInfo=ref("#normalInfo")), children=[
+    # The loading panel component sits on the root that GameManager.loadingPanel shows and hides.
+    screen = canvas("LoadingScreen", 10, active=False, id="loadingScreen", children=[
+        Node("Panel", children=[
             image("Backdrop", 0, 0, 1280, 720, rgb(18, 20, 26)),
             _with_id(info("NormalInfo", "Deliver before the clock runs out", ACCENT_NORMAL), "normalInfo"),
             _with_id(info("RacingInfo", "Beat the rivals to the goal", ACCENT_RACING), "racingInfo"),
             _with_id(info("DefenceInfo", "Stop the zombies at the gate", ACCENT_DEFENCE), "defenceInfo"),
             text("Loading", "Loading...", 0, -260, 400, 40, size=24)])])
+    screen.components.append(comp("loadingPanel", racingInfo=ref("#racingInfo"), defenceInfo=ref("#defenceInfo"),
+                                  normalInfo=ref("#normalInfo")))
+    return screen
 
 
 def _with_id(node, id):

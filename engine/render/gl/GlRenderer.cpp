@@ -81,7 +81,10 @@ GLuint link(const std::string& vs, const std::string& fs, std::string& error) {
     return p;
 }
 
-std::string withFog(const char* body) { return std::string("#version 330 core\n") + glsl::kFogFunction + body; }
+std::string withFog(const char* body, const char* defines = "") {
+    return std::string("#version 330 core\n") + defines + glsl::kFogFunction + body;
+}
+std::string withDefines(const char* body, const char* defines) { return std::string("#version 330 core\n") + defines + body; }
 
 // Frustum planes (a, b, c, d with unit normals pointing inwards) of a view-projection.
 struct Frustum {
@@ -181,8 +184,10 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ebo);
     }
-    for (GLuint p : {meshProg_.id, depthProg_.id, skyProg_.id, trailProg_.id, particleProg_.id, uiProg_.id})
+    for (GLuint p : {meshProg_.id, meshLocalProg_.id, depthProg_.id, skyProg_.id, trailProg_.id, particleProg_.id,
+                     uiProg_.id})
         if (p) glDeleteProgram(p);
+    if (skyTex_) glDeleteTextures(1, &skyTex_);
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteVertexArrays(1, &lineVao_);
@@ -202,7 +207,9 @@ bool GlRenderer::buildPrograms() {
         std::string vs, fs;
     };
     const Spec specs[] = {
-        {&meshProg_, glsl::kMeshVertex, withFog(glsl::kMeshFragment)},
+        {&meshProg_, withDefines(glsl::kMeshVertex, ""), withFog(glsl::kMeshFragment)},
+        {&meshLocalProg_, withDefines(glsl::kMeshVertex, "#define LOCAL_LIGHTS\n"),
+         withFog(glsl::kMeshFragment, "#define LOCAL_LIGHTS\n")},
         {&depthProg_, glsl::kDepthVertex, glsl::kDepthFragment},
         {&skyProg_, glsl::kSkyVertex, glsl::kSkyFragment},
         {&trailProg_, glsl::kTrailVertex, withFog(glsl::kTrailFragment)},
@@ -331,14 +338,17 @@ void GlRenderer::render(World& world, int width, int height) {
     const int sw = std::clamp(static_cast<int>(std::lround(width * scale)), 1, static_cast<int>(maxTextureSize_));
     const int sh = std::clamp(static_cast<int>(std::lround(height * scale)), 1, static_cast<int>(maxTextureSize_));
 
-    ensureTarget(final_, width, height, 0, false, true);
-    ensureTarget(scene_, sw, sh, samples > 1 ? samples : 0, true, samples <= 1);
+    // At full size without multisampling the 3D view is drawn straight into the frame image.
+    const bool direct = samples <= 1 && sw == width && sh == height;
+    ensureTarget(final_, width, height, 0, direct, true);
+    if (!direct) ensureTarget(scene_, sw, sh, samples > 1 ? samples : 0, true, samples <= 1);
     if (samples > 1) ensureTarget(resolve_, sw, sh, 0, false, true);
+    sceneFbo_ = direct ? final_.fbo : scene_.fbo;
 
     gather_.gather(world);
     mainLight_ = gather_.mainLight(*settings_);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
     glViewport(0, 0, sw, sh);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -361,18 +371,20 @@ void GlRenderer::render(World& world, int width, int height) {
     }
     glDisable(GL_SCISSOR_TEST);
 
-    // Resolve and scale the 3D picture into the frame image.
-    GLuint from = scene_.fbo;
-    if (samples > 1) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_.fbo);
-        glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        from = resolve_.fbo;
+    // Otherwise: resolve and scale the 3D picture into the frame image.
+    if (!direct) {
+        GLuint from = scene_.fbo;
+        if (samples > 1) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_.fbo);
+            glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            from = resolve_.fbo;
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, final_.fbo);
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          (sw == width && sh == height) ? GL_NEAREST : GL_LINEAR);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, final_.fbo);
-    glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                      (sw == width && sh == height) ? GL_NEAREST : GL_LINEAR);
 
     renderUi(world, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -585,13 +597,14 @@ void GlRenderer::setSceneUniforms(const Program& p, const CameraView& cam, const
     const RenderSettings& rs = *settings_;
     glUniformMatrix4fv(p.loc("uViewProj"), 1, GL_FALSE, viewProj.data());
     glUniform3f(p.loc("uCameraPos"), cam.position.x, cam.position.y, cam.position.z);
+    glUniform3f(p.loc("uCameraForward"), cam.forward.x, cam.forward.y, cam.forward.z);
 
     int fogMode = 0;
     if (rs.fog) fogMode = rs.fogMode == FogMode::Linear ? 1 : rs.fogMode == FogMode::Exponential ? 2 : 3;
     glUniform1i(p.loc("uFogMode"), fogMode);
     setColor3(p.loc("uFogColor"), rs.fogColor);
     glUniform3f(p.loc("uFogParams"), rs.fogStartDistance, rs.fogEndDistance, std::max(0.0f, rs.fogDensity));
-    if (p.id != meshProg_.id) return;
+    if (p.id != meshProg_.id && p.id != meshLocalProg_.id) return;
 
     // Ambient: one colour, or sky / equator / ground by the normal's height.
     const float ai = std::max(0.0f, rs.ambientIntensity);
@@ -653,10 +666,12 @@ void GlRenderer::setSceneUniforms(const Program& p, const CameraView& cam, const
     glUniform1i(p.loc("uDirCount"), dirCount);
     glUniform3fv(p.loc("uDirDir"), kMaxDirLights, dirs);
     glUniform3fv(p.loc("uDirColor"), kMaxDirLights, dirColors);
-    glUniform1i(p.loc("uLocalCount"), localCount);
-    glUniform4fv(p.loc("uLocalPos"), kMaxLocalLights, localPos);
-    glUniform4fv(p.loc("uLocalDir"), kMaxLocalLights, localDir);
-    glUniform3fv(p.loc("uLocalColor"), kMaxLocalLights, localColors);
+    if (p.id == meshLocalProg_.id) {
+        glUniform1i(p.loc("uLocalCount"), localCount);
+        glUniform4fv(p.loc("uLocalPos"), kMaxLocalLights, localPos);
+        glUniform4fv(p.loc("uLocalDir"), kMaxLocalLights, localDir);
+        glUniform3fv(p.loc("uLocalColor"), kMaxLocalLights, localColors);
+    }
 
     glUniform1i(p.loc("uShadowLight"), shadowIndex);
     glUniform1i(p.loc("uShadowMap"), 0);
@@ -672,17 +687,39 @@ void GlRenderer::setSceneUniforms(const Program& p, const CameraView& cam, const
 
 void GlRenderer::drawSky(const CameraView& cam, const Mat4& proj) {
     const Material& m = *settings_->skybox;
+    // The gradient texture is made again only when the sky material changes.
+    const std::array<float, 10> key{m.topColor.r,     m.topColor.g,     m.topColor.b,    m.horizonColor.r,
+                                    m.horizonColor.g, m.horizonColor.b, m.groundColor.r, m.groundColor.g,
+                                    m.groundColor.b,  m.exposure};
+    if (!skyTex_ || key != skyKey_) {
+        skyKey_ = key;
+        std::array<std::uint8_t, kSkyTexels * 4> texels{};
+        for (int i = 0; i < kSkyTexels; ++i) {
+            const float y = -1.0f + 2.0f * static_cast<float>(i) / static_cast<float>(kSkyTexels - 1);
+            const Color c = skyGradient(m, y);
+            const size_t k = static_cast<size_t>(i) * 4;
+            texels[k] = static_cast<std::uint8_t>(std::lround(c.r * 255.0f));
+            texels[k + 1] = static_cast<std::uint8_t>(std::lround(c.g * 255.0f));
+            texels[k + 2] = static_cast<std::uint8_t>(std::lround(c.b * 255.0f));
+            texels[k + 3] = 255;
+        }
+        if (!skyTex_) glGenTextures(1, &skyTex_);
+        glBindTexture(GL_TEXTURE_1D, skyTex_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage1D(GL_TEXTURE_1D, 0, GL_RGBA8, kSkyTexels, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    }
     CameraView still = cam;
     still.position = Vec3{};
     const Mat4 inv = (proj * still.view()).inverse();
     glUseProgram(skyProg_.id);
     glUniformMatrix4fv(skyProg_.loc("uInvViewProj"), 1, GL_FALSE, inv.data());
-    setColor3(skyProg_.loc("uTop"), m.topColor);
-    setColor3(skyProg_.loc("uHorizon"), m.horizonColor);
-    setColor3(skyProg_.loc("uGround"), m.groundColor);
-    glUniform1f(skyProg_.loc("uExposure"), m.exposure);
-    glUniform1f(skyProg_.loc("uUpper"), kSkyUpperExponent);
-    glUniform1f(skyProg_.loc("uLower"), kSkyLowerExponent);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_1D, skyTex_);
+    glUniform1i(skyProg_.loc("uGradient"), 1);
+    glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
@@ -691,6 +728,8 @@ void GlRenderer::drawSky(const CameraView& cam, const Mat4& proj) {
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
     ++stats_.drawCalls;
 }
 
@@ -709,7 +748,7 @@ void GlRenderer::renderCamera(const CameraView& cam, int vx, int vy, int vw, int
         renderShadowMap(cam, fov, aspect, nearZ, farZ);
     }
 
-    glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
     glViewport(vx, vy, vw, vh);
     glScissor(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
@@ -749,16 +788,20 @@ void GlRenderer::renderCamera(const CameraView& cam, int vx, int vy, int vw, int
     // flip into OpenGL's eye space turns that into clockwise on screen.
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
-    glUseProgram(meshProg_.id);
-    setSceneUniforms(meshProg_, cam, viewProj);
-    drawInstances(meshProg_);
+    bool localLights = false;
+    for (const LightInfo& l : gather_.lights) localLights = localLights || (l.type != LightType::Directional && l.range > 0);
+    const Program& mesh = localLights ? meshLocalProg_ : meshProg_;
+    glUseProgram(mesh.id);
+    setSceneUniforms(mesh, cam, viewProj);
+    drawInstances(mesh);
     if (sky) drawSky(cam, proj);
+    glUseProgram(mesh.id);
 
     // See-through things: blended, not writing depth.
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glDepthMask(GL_FALSE);
-    const GLint capsule = meshProg_.loc("uCapsule");
+    const GLint capsule = mesh.loc("uCapsule");
     for (size_t k = 0; k < transparent_.size(); ++k) {
         const MeshInstance& m = gather_.meshes[transparent_[k]];
         const GpuMesh& gm = meshes_[static_cast<size_t>(m.primitive)];

@@ -198,7 +198,10 @@ private:
     int width_ = 0, height_ = 0;
     GLint maxSamples_ = 1, maxTextureSize_ = 2048;
 
-    Program meshProg_, depthProg_, skyProg_, trailProg_, particleProg_, uiProg_;
+    Program meshProg_, meshLocalProg_, depthProg_, skyProg_, trailProg_, particleProg_, uiProg_;
+    static constexpr int kSkyTexels = 512;
+    GLuint skyTex_ = 0;
+    std::array<float, 10> skyKey_{};
     std::array<GpuMesh, 5> meshes_{};
     GLuint instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;  // bytes
@@ -208,6 +211,7 @@ private:
     GLuint uiVao_ = 0, uiVbo_ = 0;
     size_t uiCapacity_ = 0;
     Target scene_, resolve_, final_;
+    GLuint sceneFbo_ = 0;  // where the 3D view is drawn this frame (final_ itself when it can be)
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
 

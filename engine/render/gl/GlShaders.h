@@ -10,8 +10,10 @@ namespace glsl {
 // Ambient and directional light are summed per vertex (exact on the flat faces
 // of boxes and planes, smooth enough on the round shapes); the first
 // directional light's part is kept apart so that the fragment can shadow it.
-// Point and spot lights, shadows and fog are per fragment.
-inline constexpr const char* kMeshVertex = R"(#version 330 core
+// Shadow-map coordinates and the view depth (for fog and the shadow fade) are
+// affine, so they interpolate exactly. Point and spot lights are per fragment,
+// in the LOCAL_LIGHTS variant used while the scene has any.
+inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in float aCap;
@@ -26,19 +28,26 @@ layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iEmission;
 uniform mat4 uViewProj;
 uniform int uCapsule;
+uniform vec3 uCameraPos;
+uniform vec3 uCameraForward;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientEquator;
 uniform vec3 uAmbientGround;
 uniform int uDirCount;
 uniform vec3 uDirDir[4];
 uniform vec3 uDirColor[4];
+uniform mat4 uShadowMatrix;
+uniform float uShadowNormalOffset;
+out vec4 vLit;     // colour times (ambient and the directional lights after the first), plus emission
+out vec3 vSun;     // colour times the first directional light
+out vec3 vShadow;  // where the point falls in the shadow map
+out float vDepth;  // distance in front of the camera
+flat out int vFlags;
+#ifdef LOCAL_LIGHTS
 out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vColor;
-out vec3 vEmission;
-out vec3 vLight;   // ambient and the directional lights after the first
-out vec3 vSun;     // the first directional light
-flat out int vFlags;
+out vec3 vAlbedo;
+#endif
 void main() {
     mat4 M = mat4(iM0, iM1, iM2, iM3);
     vec3 p = aPos;
@@ -52,24 +61,26 @@ void main() {
         n = d * vec3(sx, sy, sz);
     }
     vec4 w = M * vec4(p, 1.0);
-    vWorld = w.xyz;
     vec3 wn = normalize(mat3(iN0, iN1, iN2) * n);
-    vNormal = wn;
-    vColor = iColor;
-    vEmission = iEmission.rgb;
     vFlags = int(iEmission.w + 0.5);
-    if ((vFlags & 2) != 0) {
-        vLight = vec3(1.0);
-        vSun = vec3(0.0);
-    } else {
-        vLight = wn.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, wn.y) : mix(uAmbientEquator, uAmbientGround, -wn.y);
-        vSun = vec3(0.0);
+    vec3 light = vec3(1.0), sun = vec3(0.0);
+    if ((vFlags & 2) == 0) {
+        light = wn.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, wn.y) : mix(uAmbientEquator, uAmbientGround, -wn.y);
         for (int i = 0; i < uDirCount; ++i) {
             vec3 c = uDirColor[i] * max(dot(wn, -uDirDir[i]), 0.0);
-            if (i == 0) vSun = c;
-            else vLight += c;
+            if (i == 0) sun = c;
+            else light += c;
         }
     }
+    vLit = vec4(iColor.rgb * light + iEmission.rgb, iColor.a);
+    vSun = iColor.rgb * sun;
+    vShadow = (uShadowMatrix * vec4(w.xyz + wn * uShadowNormalOffset, 1.0)).xyz;
+    vDepth = dot(w.xyz - uCameraPos, uCameraForward);
+#ifdef LOCAL_LIGHTS
+    vWorld = w.xyz;
+    vNormal = wn;
+    vAlbedo = (vFlags & 2) == 0 ? iColor.rgb : vec3(0.0);
+#endif
     gl_Position = uViewProj * w;
 }
 )";
@@ -87,33 +98,31 @@ float fogFactor(float d) {
 )";
 
 inline constexpr const char* kMeshFragment = R"(
+in vec4 vLit;
+in vec3 vSun;
+in vec3 vShadow;
+in float vDepth;
+flat in int vFlags;
+#ifdef LOCAL_LIGHTS
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vColor;
-in vec3 vEmission;
-in vec3 vLight;
-in vec3 vSun;
-flat in int vFlags;
-out vec4 fragColor;
-uniform vec3 uCameraPos;
+in vec3 vAlbedo;
 uniform int uLocalCount;
 uniform vec4 uLocalPos[8];    // position, range
 uniform vec4 uLocalDir[8];    // spot direction, cos(half cone); w < -1.5 for a point light
 uniform vec3 uLocalColor[8];
+#endif
+out vec4 fragColor;
 uniform int uShadowLight;     // 0 when the first directional light casts shadows, -1 for none
 uniform sampler2DShadow uShadowMap;
-uniform mat4 uShadowMatrix;
 uniform int uShadowSoft;
 uniform float uShadowTexel;
 uniform float uShadowStrength;
 uniform float uShadowDistance;
-uniform float uShadowNormalOffset;
 
-float shadowAt(vec3 world, vec3 n, float dist) {
-    float fade = clamp((uShadowDistance - dist) / (0.1 * uShadowDistance), 0.0, 1.0);
+float shadowAt(vec3 c, float depth) {
+    float fade = clamp((uShadowDistance - depth) / (0.1 * uShadowDistance), 0.0, 1.0);
     if (fade <= 0.0) return 1.0;
-    vec4 sp = uShadowMatrix * vec4(world + n * uShadowNormalOffset, 1.0);
-    vec3 c = sp.xyz / sp.w;
     if (c.z >= 1.0 || c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0) return 1.0;
     float lit;
     if (uShadowSoft == 1) {
@@ -130,33 +139,27 @@ float shadowAt(vec3 world, vec3 n, float dist) {
 }
 
 void main() {
-    float dist = length(vWorld - uCameraPos);
-    vec3 light = vLight;
-    if ((vFlags & 2) == 0) {
-        bool receives = (vFlags & 1) != 0;
-        float shadow = (uShadowLight == 0 && receives) ? shadowAt(vWorld, vNormal, dist) : 1.0;
-        light += vSun * shadow;
-        if (uLocalCount > 0) {
-            vec3 n = normalize(vNormal);
-            for (int i = 0; i < uLocalCount; ++i) {
-                vec3 L = uLocalPos[i].xyz - vWorld;
-                float d = length(L);
-                float range = uLocalPos[i].w;
-                if (d >= range) continue;
-                L /= max(d, 1e-4);
-                float att = 1.0 - d / range;
-                att *= att;
-                if (uLocalDir[i].w > -1.5) {
-                    float cosA = dot(-L, uLocalDir[i].xyz);
-                    att *= smoothstep(uLocalDir[i].w, mix(uLocalDir[i].w, 1.0, 0.2), cosA);
-                }
-                light += uLocalColor[i] * max(dot(n, L), 0.0) * att;
-            }
+    // Only where the sun reaches anyway (faces turned away need no lookup).
+    float shadow = (uShadowLight == 0 && (vFlags & 1) != 0 && dot(vSun, vSun) > 0.0) ? shadowAt(vShadow, vDepth) : 1.0;
+    vec3 col = vLit.rgb + vSun * shadow;
+#ifdef LOCAL_LIGHTS
+    vec3 n = normalize(vNormal);
+    for (int i = 0; i < uLocalCount; ++i) {
+        vec3 L = uLocalPos[i].xyz - vWorld;
+        float d = length(L);
+        float range = uLocalPos[i].w;
+        if (d >= range) continue;
+        L /= max(d, 1e-4);
+        float att = 1.0 - d / range;
+        att *= att;
+        if (uLocalDir[i].w > -1.5) {
+            float cosA = dot(-L, uLocalDir[i].xyz);
+            att *= smoothstep(uLocalDir[i].w, mix(uLocalDir[i].w, 1.0, 0.2), cosA);
         }
+        col += vAlbedo * uLocalColor[i] * max(dot(n, L), 0.0) * att;
     }
-    vec3 col = vColor.rgb * light + vEmission;
-    col = mix(uFogColor, col, fogFactor(dist));
-    fragColor = vec4(col, vColor.a);
+#endif
+    fragColor = vec4(mix(uFogColor, col, fogFactor(vDepth)), vLit.a);
 }
 )";
 
@@ -184,33 +187,26 @@ inline constexpr const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
-// The sky: one triangle over the viewport; the view ray's height picks the colour.
+// The sky: one triangle over the viewport on the far plane. The view ray is
+// interpolated from the corners (exact for a perspective view); its height
+// looks the colour up in a gradient texture made from skyGradient().
 inline constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;   // of the camera's rotation only
+out vec3 vRay;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
+    vec4 f = uInvViewProj * vec4(p, 1.0, 1.0);
+    vRay = f.xyz / f.w;
     gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn last, only where nothing else is
 }
 )";
 inline constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
+in vec3 vRay;
 out vec4 fragColor;
-uniform mat4 uInvViewProj;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-uniform float uExposure;
-uniform float uUpper;
-uniform float uLower;
+uniform sampler1D uGradient;  // dir.y from -1 to 1
 void main() {
-    vec4 f = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec4 n = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec3 dir = normalize(f.xyz / f.w - n.xyz / n.w);
-    float y = clamp(dir.y, -1.0, 1.0);
-    vec3 c = y >= 0.0 ? mix(uHorizon, uTop, 1.0 - pow(1.0 - y, uUpper))
-                      : mix(uHorizon, uGround, 1.0 - pow(1.0 + y, uLower));
-    fragColor = vec4(clamp(c * uExposure, 0.0, 1.0), 1.0);
+    float y = normalize(vRay).y;
+    fragColor = vec4(texture(uGradient, y * 0.5 + 0.5).rgb, 1.0);
 }
 )";
 
@@ -219,22 +215,22 @@ inline constexpr const char* kTrailVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProj;
-out vec3 vWorld;
+uniform vec3 uCameraPos;
+uniform vec3 uCameraForward;
+out float vDepth;
 out vec4 vColor;
 void main() {
-    vWorld = aPos;
+    vDepth = dot(aPos - uCameraPos, uCameraForward);
     vColor = aColor;
     gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 inline constexpr const char* kTrailFragment = R"(
-in vec3 vWorld;
+in float vDepth;
 in vec4 vColor;
 out vec4 fragColor;
-uniform vec3 uCameraPos;
 void main() {
-    float f = fogFactor(length(vWorld - uCameraPos));
-    fragColor = vec4(mix(uFogColor, vColor.rgb, f), vColor.a);
+    fragColor = vec4(mix(uFogColor, vColor.rgb, fogFactor(vDepth)), vColor.a);
 }
 )";
 
@@ -244,27 +240,27 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in float aSize;
 uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uCameraForward;
 uniform float uPointScale;   // pixels per world unit at distance 1
-out vec3 vWorld;
+out float vDepth;
 out vec4 vColor;
 void main() {
-    vWorld = aPos;
+    vDepth = dot(aPos - uCameraPos, uCameraForward);
     vColor = aColor;
     gl_Position = uViewProj * vec4(aPos, 1.0);
     gl_PointSize = clamp(aSize * uPointScale / max(gl_Position.w, 1e-3), 1.0, 256.0);
 }
 )";
 inline constexpr const char* kParticleFragment = R"(
-in vec3 vWorld;
+in float vDepth;
 in vec4 vColor;
 out vec4 fragColor;
-uniform vec3 uCameraPos;
 void main() {
     vec2 c = gl_PointCoord * 2.0 - 1.0;
     float r2 = dot(c, c);
     if (r2 > 1.0) discard;
-    float f = fogFactor(length(vWorld - uCameraPos));
-    fragColor = vec4(mix(uFogColor, vColor.rgb, f), vColor.a * (1.0 - r2 * r2));
+    fragColor = vec4(mix(uFogColor, vColor.rgb, fogFactor(vDepth)), vColor.a * (1.0 - r2 * r2));
 }
 )";
 

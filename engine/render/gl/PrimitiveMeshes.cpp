@@ -3,9 +3,10 @@
 #include <cmath>
 
 namespace {
-constexpr int kSegments = 24;  // around the Y axis
-constexpr int kRings = 16;     // pole to pole (sphere)
-constexpr int kCapRings = 8;   // pole to equator (capsule ends)
+// Low-poly on purpose: the look is flat shapes, and every vertex is work for a software renderer.
+constexpr int kSegments = 16;  // around the Y axis
+constexpr int kRings = 10;     // pole to pole (sphere)
+constexpr int kCapRings = 5;   // pole to equator (capsule ends)
 
 void addVertex(MeshData& m, Vec3 p, Vec3 n, float cap = 0) {
     m.vertices.push_back({p.x, p.y, p.z, n.x, n.y, n.z, cap});

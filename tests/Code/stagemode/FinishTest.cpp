@@ -17,8 +17,7 @@ protected:
         play["children"].push_back(goal);
         play["children"].push_back(
             Obj("Barrier", json::array({json{{"type", "Finish"}}, json{{"type", "BoxCollider"}, {"isTrigger", true}}})));
-        // A collider tagged as the car's but without a car: a child of the car's object has no body of its own,
-        // the stray one has no body at all.
+        // A collider tagged like the car's, with no body and so no car behind it.
         json stray = Obj("Stray", json::array({json{{"type", "BoxCollider"}}}));
         stray["tag"] = "Player";
         play["children"].push_back(stray);

@@ -176,6 +176,37 @@ TEST_F(RoutineTest, ExceptionInARoutineIsLoggedAndEndsOnlyThatRoutine) {
     EXPECT_TRUE(tw.world.log().contains("parse failed"));
 }
 
+// Routines ended at a wait free what the routine holds exactly once (ASan
+// reports a double free otherwise); conditions capture plain pointers only.
+TEST_F(RoutineTest, RoutinesEndedAtTheirWaitsFreeWhatTheyHoldOnce) {
+    struct Waiter : Component {
+        Routine OnCondition(std::shared_ptr<int> shared) {
+            int* value = shared.get();
+            co_await WaitUntil([value] { return *value > 10; });
+        }
+        Routine OnWhile(std::shared_ptr<int> shared) {
+            int* value = shared.get();
+            co_await WaitWhile([value] { return *value < 10; });
+        }
+        Routine Forever() {
+            for (;;) co_await NextFrame{};
+        }
+        Routine OnTemporaryHandle() { co_await startRoutine(Forever()); }
+    };
+    auto* w = tw.world.createGameObject("W").addComponent<Waiter>();
+    auto shared = std::make_shared<int>(0);
+    w->startRoutine(w->OnCondition(shared));
+    w->startRoutine(w->OnWhile(shared));
+    auto outer = w->startRoutine(w->OnTemporaryHandle());
+    frames(2);
+    EXPECT_TRUE(outer.isRunning());
+    EXPECT_EQ(shared.use_count(), 3);  // the test and the two routines
+    w->gameObject().setActive(false);
+    EXPECT_EQ(shared.use_count(), 1);
+    EXPECT_FALSE(outer.isRunning());
+    frames(2);
+}
+
 TEST_F(RoutineTest, StartingOnAnInactiveObjectIsRefused) {
     host->gameObject().setActive(false);
     auto h = host->startRoutine(host->Frames());

@@ -154,7 +154,7 @@ int App::runWindowed(WindowSystem& windowSystem) {
     int frames = 0;
     double work = 0, worst = 0;
     const Clock::time_point begin = Clock::now();
-    Clock::time_point last = begin;
+    Clock::time_point last = begin, deadline = begin;
     while (limit < 0 || frames < limit) {
         window.pumpEvents(w, &windowSystem.renderer(), true);
         if (window.closeRequested() || Window::quitSignalled()) break;
@@ -175,9 +175,13 @@ int App::runWindowed(WindowSystem& windowSystem) {
         worst = std::max(worst, took);
         ++frames;
         if (!fixed) {
-            const auto deadline =
-                start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
-            if (Clock::now() < deadline) std::this_thread::sleep_until(deadline);
+            // Deadlines a frame apart, so that oversleeping once does not slow the rate;
+            // after a long frame the count starts again from now.
+            const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+            deadline += period;
+            const Clock::time_point now = Clock::now();
+            if (now > deadline + period) deadline = now;
+            else if (now < deadline) std::this_thread::sleep_until(deadline);
         }
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();

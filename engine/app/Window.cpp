@@ -74,6 +74,8 @@ std::unique_ptr<Window> Window::open(const Settings& settings, std::string& erro
         error = "there is no display (DISPLAY is not set)";
         return nullptr;
     }
+    // SIGINT and SIGTERM are the game's own to handle (installQuitSignals), not SDL's.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("SDL video could not start: ") + SDL_GetError();
         return nullptr;

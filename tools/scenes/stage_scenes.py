@@ -49,7 +49,7 @@ def hexcolour(rgb):
     return "#%02X%02X%02X" % rgb
 
 
-# --- the look helper's templates for traffic, walkers and zombies ---
+# --- templates for traffic, walkers and zombies (written with the look assets) ---
 TRAFFIC_MODELS = ["prefabs/traffic_car_0.json", "prefabs/traffic_car_1.json", "prefabs/traffic_car_2.json"]
 WALKER = "prefabs/walker.json"
 ZOMBIE_MODELS = ["prefabs/zombie_0.json", "prefabs/zombie_1.json"]

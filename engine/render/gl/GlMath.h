@@ -1,6 +1,6 @@
-// 4x4 matrices for the renderer (column-major, as OpenGL reads them), and the
-// step from the engine's left-handed world (+Z forward) to OpenGL's eye space
-// (-Z forward).
+// 4x4 matrices for the renderer, column-major as OpenGL reads them. The view
+// matrix (CameraView::view in SceneGather.h) takes the engine's left-handed
+// world (+Z forward) into OpenGL's eye space (-Z forward).
 #pragma once
 
 #include <array>
@@ -110,14 +110,6 @@ struct Mat4 {
         r.at(2, 3) = -(f + n) / (f - n);
         return r;
     }
-    // Eye-space matrix of a viewer at `position` facing rotation * +Z: the
-    // engine's left-handed view with Z flipped into OpenGL's -Z forward.
-    static Mat4 view(Vec3 position, const Quaternion& rotation) {
-        Mat4 inv = rotate(Quaternion::Inverse(rotation.normalized())) * translate(-position);
-        for (int c = 0; c < 4; ++c) inv.at(2, c) = -inv.at(2, c);
-        return inv;
-    }
-
     Mat4 inverse() const;
     // Inverse-transpose of the upper 3x3 (for normals), as three columns.
     std::array<Vec3, 3> normalMatrix() const;

@@ -132,11 +132,9 @@ bool isCjkBreakable(char32_t cp) {
 Color tintedColor(Color c, const Selectable& s) {
     const Color tint = s.currentTint();
     const Color& normal = s.normalColor;
-    auto channel = [](float g, float t, float n) {
-        return Mathf::Clamp01(n > 1.0f / 255.0f ? g * t / n : g * t);
-    };
-    return {channel(c.r, tint.r, normal.r), channel(c.g, tint.g, normal.g), channel(c.b, tint.b, normal.b),
-            channel(c.a, tint.a, normal.a)};
+    auto same = [](float a, float b) { return std::fabs(a - b) <= 2.0f / 255.0f; };
+    if (same(c.r, normal.r) && same(c.g, normal.g) && same(c.b, normal.b) && same(c.a, normal.a)) return tint;
+    return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
 }
 
 // ---------------------------------------------------------------- set-up
@@ -571,12 +569,11 @@ void GlRenderer::renderShadowMap(const CameraView& cam, float fovY, float aspect
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
+    // No depth offset: the back faces stored are well behind the lit faces, and an offset
+    // would push them past the ground right behind an object (its shadow would break up).
     glUseProgram(depthProg_.id);
     glUniformMatrix4fv(depthProg_.loc("uViewProj"), 1, GL_FALSE, viewProj.data());
     drawInstances(depthProg_);
-    glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
 
     const bool soft = light->shadows == LightShadows::Soft && q.shadows == ShadowQuality::All;
@@ -962,9 +959,10 @@ void GlRenderer::pushSolid(const Rect& s, Color c) {
 }
 
 const GlRenderer::SpriteTexture* GlRenderer::spriteTexture(const std::string& imagePath) {
-    const std::string full = assetRoot_.empty() ? imagePath : assetRoot_ + "/" + imagePath;
-    auto it = sprites_.find(full);
+    // Keyed by the path as the sprite names it: no string is built for a picture already loaded.
+    auto it = sprites_.find(imagePath);
     if (it != sprites_.end()) return it->second.texture ? &it->second : nullptr;
+    const std::string full = assetRoot_.empty() ? imagePath : assetRoot_ + "/" + imagePath;
     SpriteTexture tex;
     int w = 0, h = 0, n = 0;
     unsigned char* pixels = stbi_load(full.c_str(), &w, &h, &n, 4);
@@ -985,16 +983,19 @@ const GlRenderer::SpriteTexture* GlRenderer::spriteTexture(const std::string& im
         tex.height = h;
         stbi_image_free(pixels);
     }
-    auto& slot = sprites_[full];
+    auto& slot = sprites_[imagePath];
     slot = tex;
     return slot.texture ? &slot : nullptr;
 }
 
 Color GlRenderer::graphicColor(const Graphic& g) const {
-    Color c = g.drawnColor();
     for (const auto& [graphic, selectable] : tintOf_)
-        if (graphic == &g) return tintedColor(c, *selectable);
-    return c;
+        if (graphic == &g) {
+            Color c = tintedColor(g.color, *selectable);
+            c.a *= CanvasGroup::effectiveAlpha(g.gameObject());
+            return c;
+        }
+    return g.drawnColor();
 }
 
 void GlRenderer::collectCanvases(const GameObject& g) {

@@ -62,11 +62,10 @@ struct RenderStats {
     int uiQuads = 0;
 };
 
-// The colour a selectable's graphic is drawn in: its own colour in the normal
-// state; in the pressed and disabled states that colour scaled by the state's
-// tint relative to the normal tint (so a scene that gives the normal tint as
-// the graphic's colour shows the pressed and disabled tints exactly, and one
-// with a white normal tint multiplies as usual).
+// The colour a selectable's graphic is drawn in (before canvas group alpha). A
+// graphic whose own colour is the selectable's normal tint (the game's scenes
+// give button colours that way) shows each state's tint as it is; any other
+// graphic is multiplied by the state's tint, as usual.
 Color tintedColor(Color graphicColor, const Selectable& s);
 
 class GlRenderer {

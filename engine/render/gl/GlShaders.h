@@ -126,8 +126,9 @@ float shadowAt(vec3 c, float depth) {
     if (c.z >= 1.0 || c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0) return 1.0;
     float lit;
     if (uShadowSoft == 1) {
-        // Four filtered compares (each already blends 2 x 2 texels): a soft edge about three texels wide.
-        vec2 o = vec2(uShadowTexel);
+        // Four filtered compares half a texel apart (each already blends 2 x 2 texels):
+        // together a tent filter over 3 x 3 texels, a smooth edge about two texels wide.
+        vec2 o = vec2(0.5 * uShadowTexel);
         lit = 0.25 * (texture(uShadowMap, vec3(c.xy + vec2(-o.x, -o.y), c.z)) +
                       texture(uShadowMap, vec3(c.xy + vec2(o.x, -o.y), c.z)) +
                       texture(uShadowMap, vec3(c.xy + vec2(-o.x, o.y), c.z)) +

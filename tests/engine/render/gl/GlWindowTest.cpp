@@ -4,13 +4,17 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstring>
 #include <fmt/format.h>
+#include <thread>
 #include <fstream>
 #include <stb/stb_image.h>
 
 #include "engine/app/App.h"
 #include "engine/app/Options.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/ui/Ui.h"
 #include "tests/engine/render/gl/GlTestSupport.h"
 
@@ -229,6 +233,64 @@ TEST(GlApp, AScriptRunsInTheWindowAndWritesScreenshots) {
     EXPECT_LE(distance(pixel(dir + "/normal.png", 960, 640), {250, 170, 40}), 1);
     EXPECT_LE(distance(pixel(dir + "/pressed.png", 960, 640), {200, 136, 32}), 1);
     EXPECT_LE(distance(pixel(dir + "/last.png", 960, 640), {250, 170, 40}), 1);
+}
+
+// Closing the window, SIGINT and SIGTERM all end the game through its shutdown, so the preferences are saved.
+TEST(GlApp, QuittingByWindowOrSignalSavesThePreferences) {
+    waveOutputFile();
+    {
+        std::string error;
+        Window::Settings s;
+        s.hidden = true;
+        if (!Window::open(s, error)) GTEST_SKIP() << "no display: " << error;
+    }
+    struct Case {
+        const char* what;
+        std::function<void()> quit;
+    };
+    const Case cases[] = {
+        {"window closed",
+         [] {
+             SDL_Event e{};
+             e.type = SDL_QUIT;
+             SDL_PushEvent(&e);
+         }},
+        {"SIGTERM", [] { std::raise(SIGTERM); }},
+        {"SIGINT", [] { std::raise(SIGINT); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Options o;
+        o.assets = assetsDir();
+        o.mainScene = "RenderCheck";
+        o.prefsPath = tempDir() + "/quit-prefs.db";
+        o.freshPrefs = true;
+        std::atomic<int> state{0};  // 1: running in a window, 2: running headless
+        int code = -1;
+        {
+            App app(o);
+            // The main thread sets a preference in the running game; then the game is told to quit.
+            app.world().post([&state] {
+                PlayerPrefs::SetInt("quitTest", 7);
+                state = World::current().system<WindowSystem>() ? 1 : 2;
+            });
+            std::thread quitter([&] {
+                while (state == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                if (state == 1) c.quit();
+            });
+            code = app.run();
+            quitter.join();
+        }
+        ASSERT_EQ(state, 1) << "the game did not open its window";
+        EXPECT_EQ(code, 0);
+        TestWorld tw;
+        tw.world.addSystem<PrefsStore>(o.prefsPath);
+        EXPECT_EQ(PlayerPrefs::GetInt("quitTest", 0), 7);
+    }
+    // The signal handlers are the previous ones again once the game is gone.
+    struct sigaction now {};
+    sigaction(SIGTERM, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
 }  // namespace

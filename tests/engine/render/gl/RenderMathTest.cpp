@@ -131,7 +131,7 @@ TEST(RenderMath, SkyGradientRunsThroughTheMaterialColours) {
     same(skyGradient(sky, 1), sky.topColor * 0.5f);
 }
 
-TEST(RenderMath, SelectableTintsScaleTheGraphicColourRelativeToTheNormalTint) {
+TEST(RenderMath, SelectableTintsReplaceTheNormalColourOrMultiplyAnyOther) {
     TestWorld tw;
     GameObject& g = tw.world.createGameObject("Button");
     auto* b = g.addComponent<Button>();
@@ -149,8 +149,9 @@ TEST(RenderMath, SelectableTintsScaleTheGraphicColourRelativeToTheNormalTint) {
         {"white normal multiplies", Color::white(), Color{0.5f, 0.5f, 0.5f}, Color{1, 0.4f, 0.2f}, true, false,
          Color{0.5f, 0.2f, 0.1f}},
         {"disabled", fill, fill, fill, false, true, Color::FromBytes(110, 115, 125)},
-        {"black normal falls back to multiplying", Color::black(), Color{0.5f, 0.5f, 0.5f}, Color::white(), true,
-         false, Color{0.5f, 0.5f, 0.5f}},
+        {"a graphic in another colour than a coloured normal tint multiplies", fill, Color{0.5f, 0.5f, 0.5f},
+         Color{0.4f, 0.8f, 1.0f}, true, false, Color{0.2f, 0.4f, 0.5f}},
+        {"so does its normal state", fill, fill, Color{1, 1, 1}, false, false, fill},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

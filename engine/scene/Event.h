@@ -19,6 +19,7 @@ struct PersistentCall {
     MethodArg arg;
     Ref<Component> resolved;
     const MethodInfo* info = nullptr;
+    Ref<GameObject> object;  // for "GameObject.SetActive", the one call on an object itself
 };
 
 template <class... Args> class SceneEvent {
@@ -41,6 +42,10 @@ public:
         World* w = World::currentOrNull();
         auto calls = persistent;
         for (auto& p : calls) {
+            if (GameObject* g = p.object.get()) {
+                g->setActive(p.arg.b);
+                continue;
+            }
             Component* c = p.resolved.get();
             if (!c || !p.info) continue;
             MethodArg a = p.arg;

@@ -180,6 +180,13 @@ void readPersistentCalls(const json& v, std::vector<PersistentCall>& out, LoadCo
         p.component = c["component"].get<std::string>();
         p.method = c["method"].get<std::string>();
         if (c.contains("arg")) p.arg = MethodArg::fromJson(c["arg"]);
+        if (p.component == "GameObject") {
+            if (p.method != "SetActive" || p.arg.kind != MethodArg::Kind::Bool)
+                ctx.fail("a bound call on a GameObject can only be SetActive with true or false");
+            std::vector<PersistentCall>* list = &out;
+            ctx.deferRef(json{{"ref", p.target}}, [list, i](GameObject& g) { (*list)[i].object = &g; });
+            continue;
+        }
         const TypeInfo* type = Registry::instance().find(p.component);
         if (!type) ctx.fail("bound call names unknown component type '" + p.component + "'");
         const MethodInfo* m = type->method(p.method);

@@ -171,17 +171,20 @@ def driver_picture(i):
 def left_column():
     portrait = image("DriverFrame", -530, 262, 120, 120, SLATE, raycast=False, children=[
         group("AvatarView", id="lobby_avatarView", children=[driver_picture(i) for i in range(DRIVERS)])])
-    nav = [  # (name, caption, y, Skiner method; None: bound by the daily bonus panel when it exists)
-        ("MapButton", "Map", 150, "onMap"),
-        ("TuningButton", "Tuning", 76, "onTuning"),
-        ("DriversButton", "Drivers", 2, "onAvatar"),
-        ("DailyBonusButton", "Daily bonus", -72, None),
-        ("SettingsButton", "Settings", -146, "onSetting"),
+    nav = [  # (name, caption, y, Skiner method; None: bound by the daily bonus panel when it exists, open)
+        ("MapButton", "Map", 150, "onMap", True),
+        ("TuningButton", "Tuning", 76, "onTuning", True),
+        ("DriversButton", "Drivers", 2, "onAvatar", False),  # the hired-driver screen is not in the game yet
+        ("DailyBonusButton", "Daily bonus", -72, None, False),
+        ("SettingsButton", "Settings", -146, "onSetting", True),
     ]
-    buttons = [button(name, caption, -530, y, 200, 60,
-                      on_click=[call(LOBBY, "Skiner", method)] if method else [], id="lobby_" + name[0].lower() +
-                      name[1:])
-               for name, caption, y, method in nav]
+    buttons = []
+    for name, caption, y, method, open_ in nav:
+        b = button(name, caption, -530, y, 200, 60, on_click=[call(LOBBY, "Skiner", method)] if method else [],
+                   id="lobby_" + name[0].lower() + name[1:])
+        if not open_:
+            next(c for c in b.components if c["type"] == "Button")["interactable"] = False
+        buttons.append(b)
     return [portrait] + buttons
 
 

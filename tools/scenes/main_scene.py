@@ -93,11 +93,14 @@ def intro():
 
 
 def placeholder_screen(name, id, title):
+    """A screen root whose own screen is not in the game yet: its title and the way back to the lobby."""
     return group(name, id=id, active=False, children=[
         image("Backdrop", 0, 0, 1280, 720, rgb(36, 42, 56)),
         text("Title", title, 0, 310, 600, 60, size=44),
         text("OilTxt", "", -520, 320, 200, 40, align="MiddleLeft", id="mapOilTxt") if name == "StageMap" else
         text("Note", "", 0, 0, 10, 10, size=18),
+        primary_button("Lobby", "LOBBY", 0, -200, on_click=[call("#gameManager", "GameManager", "lobbyScene"),
+                                                             call("#" + id, "GameObject", "SetActive", False)]),
     ])
 
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/scene/Event.h"
 #include "engine/scene/Registry.h"
 #include "tests/support/TestWorld.h"
 
@@ -18,6 +19,30 @@ const auto reg = ComponentType<Holder>("TestHolder")
                      .field("other", &Holder::other)
                      .field("peer", &Holder::peer)
                      .field("numbers", &Holder::numbers);
+
+struct Poker : Component {
+    SceneEvent<> onPoke;
+};
+const auto pokerReg = ComponentType<Poker>("TestPoker").field("onPoke", &Poker::onPoke);
+
+TEST(SceneEvents, BoundCallsReachComponentsAndShowOrHideObjects) {
+    TestWorld tw;
+    tw.loadInline("Main", R"({"objects": [
+      {"name": "P", "components": [{"type": "TestPoker", "onPoke": [
+         {"target": "Panel", "component": "GameObject", "method": "SetActive", "arg": false},
+         {"target": "Other", "component": "GameObject", "method": "SetActive", "arg": true}]}]},
+      {"name": "Panel"}, {"name": "Other", "active": false}]})");
+    auto* p = tw.obj("P")->getComponent<Poker>();
+    int codeCalls = 0;
+    p->onPoke.addListener([&] { ++codeCalls; });
+    p->onPoke.removeAllListeners();  // code-added only: the scene bindings stay
+    p->onPoke.invoke();
+    EXPECT_FALSE(tw.obj("Panel")->activeSelf());
+    EXPECT_TRUE(tw.obj("Other")->activeSelf());
+    EXPECT_EQ(codeCalls, 0);
+    EXPECT_THROW(tw.loadInline("Bad", R"({"objects": [{"name": "P", "components": [{"type": "TestPoker", "onPoke": [
+         {"target": "P", "component": "GameObject", "method": "Destroy"}]}]}]})"), SceneError);
+}
 
 struct SceneFiles : ::testing::Test {
     std::filesystem::path dir = std::filesystem::temp_directory_path() /

@@ -65,8 +65,8 @@ def vec(*v):
     return [r2(x) for x in v]
 
 
-def obj(name, components=(), children=(), pos=None, euler=None, scale=None, tag=None, active=True, id=None):
-    o = {"name": name}
+def _placed(o, id, tag, active, pos, euler, scale):
+    """Adds the id, tag, active flag and transform an object entry or a template instance may carry."""
     if id:
         o["id"] = id
     if tag:
@@ -82,6 +82,11 @@ def obj(name, components=(), children=(), pos=None, euler=None, scale=None, tag=
         t["scale"] = vec(*scale)
     if t:
         o["transform"] = t
+    return o
+
+
+def obj(name, components=(), children=(), pos=None, euler=None, scale=None, tag=None, active=True, id=None):
+    o = _placed({"name": name}, id, tag, active, pos, euler, scale)
     if components:
         o["components"] = list(components)
     if children:
@@ -93,22 +98,7 @@ def instance(template, name=None, pos=None, euler=None, scale=None, id=None, tag
     o = {"template": template}
     if name:
         o["name"] = name
-    if id:
-        o["id"] = id
-    if tag:
-        o["tag"] = tag
-    if not active:
-        o["active"] = False
-    t = {}
-    if pos is not None:
-        t["position"] = vec(*pos)
-    if euler is not None and any(abs(e) > 1e-6 for e in euler):
-        t["euler"] = vec(*euler)
-    if scale is not None:
-        t["scale"] = vec(*scale)
-    if t:
-        o["transform"] = t
-    return o
+    return _placed(o, id, tag, active, pos, euler, scale)
 
 
 def mesh(primitive, material, shadows=True):

@@ -84,7 +84,9 @@ GLuint link(const std::string& vs, const std::string& fs, std::string& error) {
 std::string withFog(const char* body, const char* defines = "") {
     return std::string("#version 330 core\n") + defines + glsl::kFogFunction + body;
 }
-std::string withDefines(const char* body, const char* defines) { return std::string("#version 330 core\n") + defines + body; }
+std::string meshVertex(const char* body, const char* defines) {
+    return std::string("#version 330 core\n") + defines + glsl::kCapsuleFunctions + body;
+}
 
 // Frustum planes (a, b, c, d with unit normals pointing inwards) of a view-projection.
 struct Frustum {
@@ -205,10 +207,10 @@ bool GlRenderer::buildPrograms() {
         std::string vs, fs;
     };
     const Spec specs[] = {
-        {&meshProg_, withDefines(glsl::kMeshVertex, ""), withFog(glsl::kMeshFragment)},
-        {&meshLocalProg_, withDefines(glsl::kMeshVertex, "#define LOCAL_LIGHTS\n"),
+        {&meshProg_, meshVertex(glsl::kMeshVertex, ""), withFog(glsl::kMeshFragment)},
+        {&meshLocalProg_, meshVertex(glsl::kMeshVertex, "#define LOCAL_LIGHTS\n"),
          withFog(glsl::kMeshFragment, "#define LOCAL_LIGHTS\n")},
-        {&depthProg_, glsl::kDepthVertex, glsl::kDepthFragment},
+        {&depthProg_, meshVertex(glsl::kDepthVertex, ""), glsl::kDepthFragment},
         {&skyProg_, glsl::kSkyVertex, glsl::kSkyFragment},
         {&trailProg_, glsl::kTrailVertex, withFog(glsl::kTrailFragment)},
         {&particleProg_, glsl::kParticleVertex, withFog(glsl::kParticleFragment)},

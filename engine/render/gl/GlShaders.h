@@ -13,6 +13,18 @@ namespace glsl {
 // Shadow-map coordinates and the view depth (for fog and the shadow fade) are
 // affine, so they interpolate exactly. Point and spot lights are per fragment,
 // in the LOCAL_LIGHTS variant used while the scene has any.
+// Capsules keep their ends round: the ends' height radius follows the width and
+// the body takes the rest. Shared by the mesh and the shadow-caster vertex stages.
+inline constexpr const char* kCapsuleFunctions = R"(
+vec3 columnScale(vec4 c0, vec4 c1, vec4 c2) { return vec3(length(c0.xyz), length(c1.xyz), length(c2.xyz)); }
+float capsuleEndRadius(vec3 scale) {
+    return scale.y > 1e-6 ? min(0.5, 0.5 * min(scale.x, scale.z) / scale.y) : 0.5;
+}
+vec3 capsulePoint(vec3 pos, float cap, float ry) {
+    return vec3(pos.x, cap * (0.5 - ry) + pos.y * 2.0 * ry, pos.z);
+}
+)";
+
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -53,12 +65,9 @@ void main() {
     vec3 p = aPos;
     vec3 n = aNormal;
     if (uCapsule == 1) {
-        // Keep the ends round: their height radius follows the width, the body takes the rest.
-        float sx = length(iM0.xyz), sy = length(iM1.xyz), sz = length(iM2.xyz);
-        float ry = sy > 1e-6 ? min(0.5, 0.5 * min(sx, sz) / sy) : 0.5;
-        vec3 d = aPos * 2.0;
-        p = vec3(aPos.x, aCap * (0.5 - ry) + d.y * ry, aPos.z);
-        n = d * vec3(sx, sy, sz);
+        vec3 s = columnScale(iM0, iM1, iM2);
+        p = capsulePoint(aPos, aCap, capsuleEndRadius(s));
+        n = aPos * 2.0 * s;
     }
     vec4 w = M * vec4(p, 1.0);
     vec3 wn = normalize(mat3(iN0, iN1, iN2) * n);
@@ -165,7 +174,7 @@ void main() {
 )";
 
 // Shadow casters: depth only.
-inline constexpr const char* kDepthVertex = R"(#version 330 core
+inline constexpr const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 2) in float aCap;
 layout(location = 3) in vec4 iM0;
@@ -176,11 +185,7 @@ uniform mat4 uViewProj;
 uniform int uCapsule;
 void main() {
     vec3 p = aPos;
-    if (uCapsule == 1) {
-        float sx = length(iM0.xyz), sy = length(iM1.xyz), sz = length(iM2.xyz);
-        float ry = sy > 1e-6 ? min(0.5, 0.5 * min(sx, sz) / sy) : 0.5;
-        p = vec3(aPos.x, aCap * (0.5 - ry) + aPos.y * 2.0 * ry, aPos.z);
-    }
+    if (uCapsule == 1) p = capsulePoint(aPos, aCap, capsuleEndRadius(columnScale(iM0, iM1, iM2)));
     gl_Position = uViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(p, 1.0));
 }
 )";

@@ -2,6 +2,7 @@
 UI widgets laid out on the 1280 x 720 canvas. Used by make_scenes.py."""
 
 import json
+import os
 
 WHITE = [1, 1, 1, 1]
 DARK_TEXT = [30 / 255, 30 / 255, 35 / 255, 1]
@@ -106,11 +107,41 @@ def image(name, x, y, w, h, color, *components, anchor=(0.5, 0.5), children=(), 
                 children=children, active=active, id=id)
 
 
+LANGUAGES = ("en", "ko", "ja", "ru", "zh", "de", "fr")
+CAPTION_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "texts", "captions")
+_caption_tables = {}
+
+
+class cap:
+    """A caption from one of the seven-language tables in assets/texts/captions/<table>.json.
+    Pass it wherever a text or a button label takes a string: the object gets a Caption that
+    fills its Text in the current language each time it is shown."""
+
+    def __init__(self, table, key):
+        entries = _caption_tables.get(table)
+        if entries is None:
+            with open(os.path.join(CAPTION_DIR, table + ".json"), encoding="utf-8") as f:
+                entries = _caption_tables[table] = json.load(f)
+        if key not in entries:
+            raise KeyError(f"caption table '{table}' has no entry '{key}'")
+        missing = [lang for lang in LANGUAGES if not entries[key].get(lang)]
+        if missing:
+            raise KeyError(f"caption '{table}/{key}' lacks {', '.join(missing)}")
+        self.table, self.key = table, key
+        self.en = entries[key]["en"]
+
+    def component(self):
+        return comp("Caption", table=f"texts/captions/{self.table}.json", key=self.key)
+
+
 def text(name, value, x, y, w, h, size=24, color=WHITE, align="MiddleCenter", anchor=(0.5, 0.5),
          active=True, id=None):
-    return Node(name, rect(x, y, w, h, anchor),
-                comp("Text", text=value, fontSize=size, color=color, alignment=align, raycastTarget=False),
-                active=active, id=id)
+    components = [rect(x, y, w, h, anchor),
+                  comp("Text", text=value.en if isinstance(value, cap) else value, fontSize=size, color=color,
+                       alignment=align, raycastTarget=False)]
+    if isinstance(value, cap):
+        components.append(value.component())
+    return Node(name, *components, active=active, id=id)
 
 
 def button(name, label, x, y, w=220, h=64, on_click=None, fill=BUTTON, label_color=WHITE, size=24,

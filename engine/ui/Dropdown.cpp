@@ -18,6 +18,7 @@ const bool Dropdown::registered_ = [] {
         .field("onValueChanged", &Dropdown::onValueChanged)
         .method("Show", &Dropdown::Show)
         .method("Hide", &Dropdown::Hide)
+        .method("SetValue", &Dropdown::setValue)
         .method("RefreshShownValue", &Dropdown::RefreshShownValue);
     return true;
 }();

@@ -1,5 +1,6 @@
 // A dropdown: a list of options (text and image each), the chosen one shown in
 // a caption. Setting the value from code raises onValueChanged when it changes.
+// Scene-callable: Show, Hide, SetValue (int), RefreshShownValue.
 #pragma once
 
 #include <memory>

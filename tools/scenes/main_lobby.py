@@ -8,6 +8,7 @@ picture with the map, tuning, drivers, daily bonus and settings buttons as a
 column on the left. Popups (all clear, settings) come last so they draw on top.
 """
 
+import main_bonus
 import main_settings
 from scenelib import (ACCENT_DEFENCE, ACCENT_NORMAL, ACCENT_RACING, BUTTON_DISABLED, BUTTON_PRESSED, DARK_TEXT,
                       PANEL, PRIMARY, VEIL, WHITE, Node, button, call, comp, group, image, panel, primary_button,
@@ -185,6 +186,7 @@ def left_column():
         if not open_:
             next(c for c in b.components if c["type"] == "Button")["interactable"] = False
         buttons.append(b)
+    main_bonus.bind_open_button(next(b for b in buttons if b.name == "DailyBonusButton"))
     return [portrait] + buttons
 
 

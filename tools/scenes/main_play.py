@@ -2,6 +2,7 @@
 its driving controls, and the panels that open over play (pre-run, result, time-over, race-lost, guides, pause)."""
 
 import main_car
+import main_settings
 import stage_scenes
 
 from scenelib import (ACCENT_DEFENCE, ACCENT_NORMAL, ACCENT_RACING, BUTTON, DARK_TEXT, PANEL, PRIMARY, VEIL, WHITE,
@@ -224,6 +225,7 @@ def pause_panel():
 def hud():
     return canvas("HUD", 1, children=top_bar() + [
         driving_controls(),
+        main_settings.computer_controls(),
         item_popup(),
         image("NewIcon", 0, 0, 10, 10, rgb(250, 190, 40), active=False, id="newIcon"),
         group("DefenceUI", active=False, id="hud_defenceUI"),

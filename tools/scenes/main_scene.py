@@ -2,6 +2,7 @@
 every screen root with its panels. The lobby, the play root and the settings
 live in their own modules."""
 
+import main_bonus
 import main_car
 import main_lobby
 import main_play
@@ -135,7 +136,7 @@ def oil_panel():
 
 def screens():
     return canvas("UI", 0, children=[
-        intro(), main_lobby.lobby(),
+        intro(), main_lobby.lobby(), main_bonus.bonus_panel(),
         placeholder_screen("Tuning", "tuningObj", "Tuning"),
         placeholder_screen("StageMap", "mapObj", "Stage map"),
         placeholder_screen("EndScreen", "endObj", "Area cleared"),

@@ -1,5 +1,7 @@
-"""Settings: the settings panel (sound switches, graphics, quality), the setting
-managers and the sky switcher of the main scene, and the look assets they use.
+"""Settings: the settings panel (language, sound switches, graphics, quality,
+control layout, rear view), the setting managers, the ads service and the sky
+switcher of the main scene, the keys hint of the computer layout, and the look
+assets they use (the flag pictures among them).
 
 The look assets (sky materials, render-pipeline files, and the templates and
 materials of traffic cars, walkers and zombies) are written by running this
@@ -10,8 +12,10 @@ and committed with it. The main scene itself is written by tools/make_scenes.py.
 
 import json
 import os
+import struct
+import zlib
 
-from scenelib import (ACCENT_NORMAL, BUTTON, BUTTON_DISABLED, BUTTON_PRESSED, WHITE, Node, button, call, comp,
+from scenelib import (ACCENT_NORMAL, BUTTON, BUTTON_DISABLED, BUTTON_PRESSED, WHITE, Node, button, call, cap, comp,
                       group, image, rect, ref, rgb, text)
 
 # ------------------------------------------------------------------ the sky table
@@ -67,7 +71,9 @@ def sky_switcher():
 
 def services():
     """Setting managers that live on the Services object. The graphics manager
-    comes before the sky switcher so that its level is set when the sky is first applied."""
+    comes before the sky switcher so that its level is set when the sky is first applied.
+    The language picker and the control switcher start with the game: the saved
+    language is selected at every launch and every launch starts with the mobile layout."""
     graphics = Node("GraphicsSettings", comp(
         "GraphicsSettingsManager",
         lowButton=ref("#settings_graphicsLow"), mediumButton=ref("#settings_graphicsMedium"),
@@ -81,58 +87,216 @@ def services():
         mediumQualityButton=ref("#settings_qualityMedium"), lowQualityButton=ref("#settings_qualityLow")),
         id="settings_quality")
     frame = Node("FrameRate", comp("FrameManager", rate=60), id="settings_frameRate")
-    return [graphics, quality, frame, sky_switcher()]
+    language = Node("LanguagePicker", comp(
+        "FlagDropdownController", dropdown=ref("#settings_flagDropdown"),
+        flagOptions=[{"languageCode": code, "flagSprite": flag_sprite(code)} for code in FLAGS]),
+        id="settings_language")
+    controls = Node("ControlSwitcher", comp(
+        "ControlSwitcher", computerButton=ref("#settings_computerButton"), mobileButton=ref("#settings_mobileButton"),
+        computerControl=ref("#hud_keysHint"), mobileControl=ref("Play/HUD/DrivingControls"),
+        computerSelect=ref("#settings_computerSelect"), mobileSelect=ref("#settings_mobileSelect"),
+        rearViewCheck=ref("#settings_rearViewOff")), id="controlSwitcher")
+    ads = Node("Ads", comp("VexaManager", settingsFile="settings/ads.json"), id="vexaManager")
+    return [graphics, quality, frame, language, controls, ads, sky_switcher()]
+
+
+def computer_controls():
+    """The computer layout of the play HUD: the keys, bottom centre. Hidden at
+    launch; the control switcher shows it in place of the driving buttons."""
+    return image("KeysHint", 0, 44, 760, 48, rgb(20, 22, 30, 180), anchor=(0.5, 0), raycast=False, active=False,
+                 id="hud_keysHint", children=[text("Keys", cap("settings", "keys_hint"), 0, 0, 740, 40, size=22)])
 
 
 # ------------------------------------------------------------------ the panel
 #
 # Laid out for the lobby's settings window (a 960 x 600 frame whose heading
-# sits at y = 255): three rows of captioned buttons, then a line of small print.
+# sits at y = 255): one row per setting, its caption on the left and its
+# controls on the right, then a line of small print.
 
-LEVELS = [("Low", -240), ("Medium", 0), ("High", 240)]
+FLAGS = ["en", "ko", "ja", "ru", "zh-Hans", "de", "fr"]  # locale codes the localization package offers
+LEVELS = [("Low", -70), ("Medium", 150), ("High", 370)]
 MARK = ACCENT_NORMAL
 CAPTION = rgb(200, 205, 215)
+OFF = rgb(230, 60, 50)
+ROW_H = 56
+ROWS = {"language": 190, "sound": 120, "graphics": 50, "quality": -20, "controls": -90, "camera": -160}
+NOTE_Y = -228
+LEFT, MIDDLE, RIGHT = -70, 150, 370  # the three control columns
 
 
-def _caption(name, label, y):
-    return text(name, label, 0, y, 700, 36, size=24, color=CAPTION)
+def _caption(key):
+    return text(key.capitalize() + "Caption", cap("settings", key), -335, ROWS[key], 250, 44, size=24,
+                color=CAPTION, align="MiddleLeft")
+
+
+def _mark(name, id=None, active=False):
+    """A selected mark: a bar under a button's caption."""
+    return image(name, 0, -ROW_H / 2 + 5, 180, 6, MARK, raycast=False, active=active, id=id)
+
+
+def _off_bar():
+    return image("Off", 0, 0, 180, 4, OFF, raycast=False)
 
 
 def _graphics_button(level, x):
     """A level button with its check mark (a bar under the caption) as its second child."""
-    return button(f"Graphics{level}", level, x, 20, id=f"settings_graphics{level}", children=[
-        image("Check", 0, -26, 180, 6, MARK, raycast=False, active=False, id=f"settings_graphics{level}Check")])
+    return button(f"Graphics{level}", cap("settings", level.lower()), x, ROWS["graphics"], 200, ROW_H,
+                  id=f"settings_graphics{level}", children=[_mark("Check", id=f"settings_graphics{level}Check")])
 
 
 def _quality_button(level, x):
     """A quality button; its first child is the selected mark, as the quality manager expects."""
-    w, h = 220, 64
+    w, h = 200, ROW_H
     btn = comp("Button", normalColor=BUTTON, pressedColor=BUTTON_PRESSED, disabledColor=BUTTON_DISABLED,
                onClick=[call("#settings_quality", "QualityManager", f"Set{level}Quality")])
-    return Node(f"Quality{level}", rect(x, -100, w, h), comp("Image", color=BUTTON), btn,
+    return Node(f"Quality{level}", rect(x, ROWS["quality"], w, h), comp("Image", color=BUTTON), btn,
                 id=f"settings_quality{level}", children=[
-                    image("Selected", 0, -26, 180, 6, MARK, raycast=False, active=False),
-                    text("Label", level, 0, 0, w - 16, h - 8, size=24, color=WHITE)])
+                    _mark("Selected"),
+                    text("Label", cap("settings", level.lower()), 0, 0, w - 16, h - 8, size=24, color=WHITE)])
+
+
+def flag_dropdown():
+    """The language picker: the chosen flag in a box; its list shows every flag."""
+    y = ROWS["language"]
+    dd = comp("Dropdown", normalColor=BUTTON, pressedColor=BUTTON_PRESSED, disabledColor=BUTTON_DISABLED,
+              captionImage=ref("#settings_flagImage"))
+    return Node("FlagDropdown", rect(LEFT, y, 200, ROW_H), comp("Image", color=BUTTON), dd,
+                id="settings_flagDropdown", children=[
+                    image("Flag", -30, 0, 48, 48, WHITE, raycast=False, id="settings_flagImage"),
+                    text("Arrow", "▼", 70, 0, 30, 40, size=20)])
 
 
 def settings_panel():
-    """The settings panel of the lobby: sound switches, graphics level and quality level."""
+    """The settings panel of the lobby: language, sound switches, graphics level,
+    quality level, control layout, rear view and the camera view popup."""
+    rows = ROWS
     return group("Settings", active=False, children=[
-        _caption("SoundCaption", "Sound", 190),
-        button("MusicSwitch", "Music", -130, 140, id="bgSoundSwitch",
-               on_click=[call("#sounder", "Sounder", "bgSoundOn")],
-               children=[image("Off", 0, 0, 200, 4, rgb(230, 60, 50), raycast=False)]),
-        button("EffectSwitch", "Effects", 130, 140, id="efSoundSwitch",
-               on_click=[call("#sounder", "Sounder", "efSoundOn")],
-               children=[image("Off", 0, 0, 200, 4, rgb(230, 60, 50), raycast=False)]),
-        _caption("GraphicsCaption", "Graphics", 70),
+        _caption("language"),
+        flag_dropdown(),
+        _caption("sound"),
+        button("MusicSwitch", cap("settings", "music"), LEFT, rows["sound"], 200, ROW_H, id="bgSoundSwitch",
+               on_click=[call("#sounder", "Sounder", "bgSoundOn")], children=[_off_bar()]),
+        button("EffectSwitch", cap("settings", "effects"), MIDDLE, rows["sound"], 200, ROW_H, id="efSoundSwitch",
+               on_click=[call("#sounder", "Sounder", "efSoundOn")], children=[_off_bar()]),
+        _caption("graphics"),
         *[_graphics_button(level, x) for level, x in LEVELS],
-        _caption("QualityCaption", "Quality", -50),
+        _caption("quality"),
         *[_quality_button(level, x) for level, x in LEVELS],
-        button("CameraView", "Camera view", 0, -130, 260, 56,
+        _caption("controls"),
+        button("MobileLayout", cap("settings", "touch"), LEFT, rows["controls"], 200, ROW_H,
+               id="settings_mobileButton", children=[_mark("Selected", id="settings_mobileSelect", active=True)]),
+        button("ComputerLayout", cap("settings", "keyboard"), MIDDLE, rows["controls"], 200, ROW_H,
+               id="settings_computerButton", children=[_mark("Selected", id="settings_computerSelect")]),
+        _caption("camera"),
+        button("RearViewSwitch", cap("settings", "rear_view"), LEFT, rows["camera"], 200, ROW_H,
+               on_click=[call("#controlSwitcher", "ControlSwitcher", "SetrearViewCamera")],
+               children=[image("Off", 0, 0, 180, 4, OFF, raycast=False, id="settings_rearViewOff")]),
+        button("CameraView", cap("settings", "camera_view"), MIDDLE + 50, rows["camera"], 300, ROW_H,
                on_click=[call("#cameraView", "CameraViewManager", "ShowPopup")]),
-        text("Note", "Graphics sets the picture and the fog; quality sets the shadows.", 0, -200, 800, 30,
-             size=18, color=CAPTION)])
+        text("Note", cap("settings", "note"), 0, NOTE_Y, 900, 56, size=18, color=CAPTION)])
+
+
+# ------------------------------------------------------------------ flags
+#
+# Each flag is a 96 x 96 picture with the 3:2 flag in its middle and clear
+# bands above and below (the dropdown draws its pictures square).
+
+FLAG_W, FLAG_H, FLAG_TOP = 96, 64, 16
+
+
+def flag_sprite(code):
+    return f"ui/flags/{code}.png"
+
+
+def _star(cx, cy, r, angle0=-90):
+    """The five points and five inner corners of a star, as a polygon."""
+    import math
+    pts = []
+    for i in range(10):
+        rr = r if i % 2 == 0 else r * 0.382
+        a = math.radians(angle0 + 36 * i)
+        pts.append((cx + rr * math.cos(a), cy + rr * math.sin(a)))
+    return pts
+
+
+def _inside(poly, x, y):
+    inside = False
+    j = len(poly) - 1
+    for i in range(len(poly)):
+        xi, yi = poly[i]
+        xj, yj = poly[j]
+        if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+            inside = not inside
+        j = i
+    return inside
+
+
+def _flag_colour(code, u, v):
+    """The colour at (u, v) of a flag, u across 0..3 and v down 0..2."""
+    red, white, blue = (205, 40, 45), (250, 250, 250), (0, 57, 166)
+    if code == "fr":
+        return [(0, 85, 164), white, (239, 65, 53)][min(2, int(u))]
+    if code == "de":
+        return [(20, 20, 20), (221, 0, 0), (255, 206, 0)][min(2, int(v * 1.5))]
+    if code == "ru":
+        return [white, (0, 57, 166), (213, 43, 30)][min(2, int(v * 1.5))]
+    if code == "ja":
+        return (188, 0, 45) if (u - 1.5) ** 2 + (v - 1) ** 2 < 0.6 ** 2 else white
+    if code == "ko":
+        d = (u - 1.5) ** 2 + (v - 1) ** 2
+        if d < 0.5 ** 2:
+            # the red upper and blue lower halves, swirled: small circles at either side swap them
+            if (u - 1.25) ** 2 + (v - 1) ** 2 < 0.25 ** 2:
+                return (205, 46, 58)
+            if (u - 1.75) ** 2 + (v - 1) ** 2 < 0.25 ** 2:
+                return (0, 71, 160)
+            return (205, 46, 58) if v < 1 else (0, 71, 160)
+        for cx, cy in ((0.55, 0.45), (2.45, 0.45), (0.55, 1.55), (2.45, 1.55)):
+            if abs(u - cx) < 0.28 and abs(v - cy) < 0.2 and int((v - cy + 0.2) / 0.4 * 5) % 2 == 0:
+                return (20, 20, 20)
+        return white
+    if code == "zh-Hans":
+        if _inside(_star(0.5, 0.5, 0.3), u, v):
+            return (255, 222, 0)
+        for sx, sy in ((1.0, 0.2), (1.2, 0.4), (1.2, 0.7), (1.0, 0.9)):
+            if _inside(_star(sx, sy, 0.1), u, v):
+                return (255, 222, 0)
+        return (222, 41, 16)
+    # en: the union flag, drawn as its crosses and diagonals
+    du, dv = abs(u - 1.5), abs(v - 1)
+    if du < 0.1 or dv < 0.1:
+        return red
+    if du < 0.2 or dv < 0.2:
+        return white
+    diag = abs(dv * 1.5 - du) / 1.8
+    if diag < 0.06 and ((u < 1.5) == (v < 1)):
+        return red
+    if diag < 0.13:
+        return white
+    return (1, 33, 105)
+
+
+def flag_png(code):
+    """The flag picture as PNG bytes (RGBA), sampled four times a pixel."""
+    rows = []
+    for y in range(FLAG_W):
+        row = bytearray([0])
+        for x in range(FLAG_W):
+            if FLAG_TOP <= y < FLAG_TOP + FLAG_H:
+                acc = [0, 0, 0]
+                for sx, sy in ((0.25, 0.25), (0.75, 0.25), (0.25, 0.75), (0.75, 0.75)):
+                    c = _flag_colour(code, (x + sx) / FLAG_W * 3, (y - FLAG_TOP + sy) / FLAG_H * 2)
+                    acc = [a + b for a, b in zip(acc, c)]
+                row += bytes([round(a / 4) for a in acc] + [255])
+            else:
+                row += bytes([0, 0, 0, 0])
+        rows.append(bytes(row))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    header = struct.pack(">IIBBBBB", FLAG_W, FLAG_W, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) +
+            chunk(b"IEND", b""))
 
 
 # ------------------------------------------------------------------ look assets
@@ -236,6 +400,12 @@ def look_assets():
 
 def write_look_assets(assets_dir):
     written = []
+    for code in FLAGS:
+        full = os.path.join(assets_dir, flag_sprite(code))
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "wb") as f:
+            f.write(flag_png(code))
+        written.append(full)
     for path, value in look_assets().items():
         full = os.path.join(assets_dir, path)
         os.makedirs(os.path.dirname(full), exist_ok=True)

@@ -1,7 +1,7 @@
 """The stage test panel: a developer tool that sets the current mode's area,
 zone index and step. Its canvas stays switched off in the shipped scene; a
-developer switches the "StageTest" root on to use it. The TEST button in the
-bottom right corner shows and hides the panel above it."""
+developer switches the "StageTest" root on to use it. The TEST button at the
+bottom centre shows and hides the panel, which covers the screen behind it."""
 
 from scenelib import (ACCENT_RACING, DARK_TEXT, Node, button, call, canvas, cap, comp, panel, rect, ref, rgb,
                       text)
@@ -31,14 +31,14 @@ def content():
         kids.append(input_field(name, y, placeholder))
         kids.append(button("Set" + name, cap("stagetest", key), 100, y, 170, 52, size=20,
                            on_click=[call(TEST, "stageTest", handler)]))
-    return panel("SetTest", 420, -100, 420, 320, accent=ACCENT_RACING, active=False, id="test_setTest",
-                 modal=False, children=kids)
+    return panel("SetTest", 0, 20, 420, 320, accent=ACCENT_RACING, active=False, id="test_setTest",
+                 children=kids)
 
 
 def stage_test():
     root = canvas("StageTest", 30, active=False, id="stageTest", children=[
         content(),
-        button("Toggle", cap("stagetest", "toggle"), 570, -320, 120, 52, on_click=[call(TEST, "stageTest", "OnTest")]),
+        button("Toggle", cap("stagetest", "toggle"), 0, -330, 120, 48, on_click=[call(TEST, "stageTest", "OnTest")]),
     ])
     root.components.append(comp("stageTest", inputStage=ref("#test_inputStage"), inputLevel=ref("#test_inputLevel"),
                                 inputStep=ref("#test_inputStep"), SetTest=ref("#test_setTest")))

@@ -131,7 +131,7 @@ bool FullScreenAd::canShow() const {
     return w && !w->stopped();
 }
 
-void FullScreenAd::showWith(std::function<void(Reward)> onReward) {
+void FullScreenAd::showWith(std::function<void(AdReward)> onReward) {
     auto w = worker_.lock();
     if (!w) return;  // the SDK is gone: nothing calls back any more
     const AdsSdkSettings s = w->settings();
@@ -157,7 +157,7 @@ void FullScreenAd::showWith(std::function<void(Reward)> onReward) {
     });
     if (onReward && !s.skipReward) {
         w->schedule(2 * s.showDelayMs,
-                    [onReward, reward = Reward{s.rewardAmount, s.rewardType}] { onReward(reward); });
+                    [onReward, reward = AdReward{s.rewardAmount, s.rewardType}] { onReward(reward); });
     }
     w->schedule(2 * s.showDelayMs, [closed] {
         if (closed) closed();

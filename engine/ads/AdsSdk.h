@@ -22,7 +22,7 @@
 
 #include "engine/core/World.h"
 
-struct Reward {
+struct AdReward {
     double amount = 0;
     std::string type;
 };
@@ -61,7 +61,7 @@ public:
 protected:
     FullScreenAd(std::string unitId, std::weak_ptr<ads_detail::Worker> worker)
         : unitId_(std::move(unitId)), worker_(std::move(worker)) {}
-    void showWith(std::function<void(Reward)> onReward);
+    void showWith(std::function<void(AdReward)> onReward);
 
 private:
     std::string unitId_;
@@ -74,7 +74,7 @@ public:
     RewardedAd(std::string unitId, std::weak_ptr<ads_detail::Worker> worker)
         : FullScreenAd(std::move(unitId), std::move(worker)) {}
     // onReward runs when the player has earned the reward, before onAdClosed.
-    void show(std::function<void(Reward)> onReward) { showWith(onReward ? std::move(onReward) : [](Reward) {}); }
+    void show(std::function<void(AdReward)> onReward) { showWith(onReward ? std::move(onReward) : [](AdReward) {}); }
 };
 
 class InterstitialAd : public FullScreenAd {

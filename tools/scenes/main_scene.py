@@ -4,9 +4,12 @@ live in their own modules."""
 
 import main_bonus
 import main_car
+import main_end
 import main_lobby
+import main_map
 import main_play
 import main_settings
+import main_stagetest
 
 from scenelib import (ACCENT_DEFENCE, ACCENT_NORMAL, ACCENT_RACING, BUTTON, DARK_TEXT, PANEL, PRIMARY, WHITE,
                       Node, button, call, canvas, comp, group, image, panel, primary_button, ref, rgb, text)
@@ -138,8 +141,8 @@ def screens():
     return canvas("UI", 0, children=[
         intro(), main_lobby.lobby(), main_bonus.bonus_panel(),
         placeholder_screen("Tuning", "tuningObj", "Tuning"),
-        placeholder_screen("StageMap", "mapObj", "Stage map"),
-        placeholder_screen("EndScreen", "endObj", "Area cleared"),
+        main_map.stage_map(),
+        main_end.end_screen(),
     ])
 
 
@@ -148,4 +151,5 @@ def build():
     gm.id = "gameManager"
     services = Node("Services", comp("LoadingData"), comp("AvatarSceneLoad"), id="avatarSceneLoad", children=[
         sound_manager(), Node("Tuning", comp("Tuning"), id="tuning")] + main_settings.services())
-    return [gm, services] + cameras_and_light() + [screens(), main_play.play(), main_car.camera_view_popup(), loading_screen(), oil_panel()]
+    return [gm, services] + cameras_and_light() + [screens(), main_play.play(), main_car.camera_view_popup(), loading_screen(), oil_panel(),
+                                                 main_stagetest.stage_test()]

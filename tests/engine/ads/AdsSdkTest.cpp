@@ -86,12 +86,12 @@ TEST(AdsSdkTest, ARewardedAdPaysThenClosesOnTheSdkThread) {
     EXPECT_EQ(ad->unitId(), "rewarded-unit");
     EXPECT_TRUE(ad->canShow());
     listen(*ad, rec);
-    ad->show([&](Reward r) { rec.add("reward " + std::to_string(static_cast<int>(r.amount)) + " " + r.type); });
+    ad->show([&](AdReward r) { rec.add("reward " + std::to_string(static_cast<int>(r.amount)) + " " + r.type); });
     EXPECT_FALSE(ad->canShow());
     EXPECT_EQ(rec.waitFor(5), (std::vector<std::string>{"initialized", "loaded", "opened", "reward 10 coins", "closed"}));
     EXPECT_TRUE(rec.allOffThread(std::this_thread::get_id()));
 
-    ad->show([&](Reward) { rec.add("paid twice"); });
+    ad->show([&](AdReward) { rec.add("paid twice"); });
     EXPECT_EQ(rec.waitFor(6).back(), "failed: The ad has already been shown.");
     EXPECT_EQ(sdk.rewardedLoadRequests(), 1);
 }
@@ -106,7 +106,7 @@ TEST(AdsSdkTest, SettingsMakeLoadsAndShowsFailAndRewardsGoUnpaid) {
     auto early = loadRewarded(sdk, rec);
     ASSERT_NE(early, nullptr);
     listen(*early, rec);
-    early->show([&](Reward) { rec.add("reward"); });
+    early->show([&](AdReward) { rec.add("reward"); });
     EXPECT_EQ(rec.waitFor(3), (std::vector<std::string>{"loaded", "opened", "closed"}));
 
     s.skipReward = false;
@@ -115,7 +115,7 @@ TEST(AdsSdkTest, SettingsMakeLoadsAndShowsFailAndRewardsGoUnpaid) {
     auto refused = loadRewarded(sdk, rec);
     ASSERT_NE(refused, nullptr);
     listen(*refused, rec);
-    refused->show([&](Reward) { rec.add("reward"); });
+    refused->show([&](AdReward) { rec.add("reward"); });
     EXPECT_EQ(rec.waitFor(5).back(), "failed: The ad failed to show (simulated).");
 
     s.failShows = false;
@@ -166,7 +166,7 @@ TEST(AdsSdkTest, NothingCallsBackAfterShutdown) {
     sdk.setSettings(slow);
     sdk.initialize([&] { rec.add("initialized"); });
     sdk.loadRewarded("rewarded-unit", [&](std::shared_ptr<RewardedAd>, std::string) { rec.add("loaded late"); });
-    ad->show([&](Reward) { rec.add("reward"); });
+    ad->show([&](AdReward) { rec.add("reward"); });
 
     sdk.shutdown();  // returns at once: what is not yet due is dropped
     EXPECT_FALSE(ad->canShow());
@@ -204,7 +204,7 @@ TEST(AdsSdkTest, AnAdOutlivingTheSdkIsInert) {
     ASSERT_NE(ad, nullptr);
     EXPECT_FALSE(ad->canShow());
     listen(*ad, rec);
-    ad->show([&](Reward) { rec.add("reward"); });
+    ad->show([&](AdReward) { rec.add("reward"); });
     std::this_thread::sleep_for(10ms);
     EXPECT_EQ(rec.events(), std::vector<std::string>{"loaded"});
 }

@@ -105,15 +105,15 @@ void VexaManager::ShowRewardedAd(std::function<void()> onComplete) {
     if (rewardedAd && rewardedAd->canShow()) {
         onRewardComplete = std::move(onComplete);
         const int show = ++rewardedShows_;
-        rewardedAd->show(OnMainThread<Reward>(
-            *this, [show](VexaManager& m, Reward reward) { m.OnRewardEarned(show, reward); }));
+        rewardedAd->show(OnMainThread<AdReward>(
+            *this, [show](VexaManager& m, AdReward reward) { m.OnRewardEarned(show, reward); }));
         return;
     }
     Log::warning("보상형 광고 준비되지 않음");
     LoadRewardedAd();
 }
 
-void VexaManager::OnRewardEarned(int show, const Reward& reward) {
+void VexaManager::OnRewardEarned(int show, const AdReward& reward) {
     Log::info("보상 획득: " + Culture::current().formatDouble(reward.amount) + " " + reward.type);
     // One show pays once: a repeated reward callback, or a late one of an earlier show, runs nothing.
     if (show <= paidShow_) return;

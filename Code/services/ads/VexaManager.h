@@ -23,7 +23,7 @@
 
 class RewardedAd;
 class InterstitialAd;
-struct Reward;
+struct AdReward;
 
 class VexaManager : public Component {
 public:
@@ -55,7 +55,7 @@ private:
     void OnInitialized();
     void OnRewardedLoaded(std::shared_ptr<RewardedAd> ad, const std::string& error);
     void OnInterstitialLoaded(std::shared_ptr<InterstitialAd> ad, const std::string& error);
-    void OnRewardEarned(int show, const Reward& reward);
+    void OnRewardEarned(int show, const AdReward& reward);
 
     int rewardedShows_ = 0;  // shows asked for so far
     int paidShow_ = 0;       // the last show whose reward has run the action

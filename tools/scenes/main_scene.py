@@ -6,6 +6,7 @@ import main_car
 import main_lobby
 import main_play
 import main_settings
+import main_tuning
 
 from scenelib import (ACCENT_DEFENCE, ACCENT_NORMAL, ACCENT_RACING, BUTTON, DARK_TEXT, PANEL, PRIMARY, WHITE,
                       Node, button, call, canvas, comp, group, image, panel, primary_button, ref, rgb, text)
@@ -59,7 +60,7 @@ def game_manager():
               resultAction=ref("#resultAction"), countdownTimer=ref("#countdownTimer"),
               raceManager=ref("#raceManager"), avatarSceneLoad=ref("#avatarSceneLoad"),
               defenceSceneLoad=ref("#defenceSceneLoad"), selectCar=ref("#selectCar"), skiner=ref("#lobbyObj"),
-              tuning=ref("#tuning"), followCamera=ref("#ingameCam"),
+              tuning=ref("#tuningObj"), followCamera=ref("#ingameCam"),
               faildTxt=ref("#faildTxt"), countdownText=ref("#countdownText"), winNameTxt=ref("#winNameTxt"),
               oilTxt=ref("#oilTxt"), mapOilTxt=ref("#mapOilTxt"), pauseButton=ref("#pauseButton"),
               oilButton=ref("#oilButton"), loadingPanel=ref("#loadingScreen"), nextPanel=ref("#nextPanel"),
@@ -136,7 +137,7 @@ def oil_panel():
 def screens():
     return canvas("UI", 0, children=[
         intro(), main_lobby.lobby(),
-        placeholder_screen("Tuning", "tuningObj", "Tuning"),
+        main_tuning.tuning(),
         placeholder_screen("StageMap", "mapObj", "Stage map"),
         placeholder_screen("EndScreen", "endObj", "Area cleared"),
     ])
@@ -146,5 +147,5 @@ def build():
     gm = game_manager()
     gm.id = "gameManager"
     services = Node("Services", comp("LoadingData"), comp("AvatarSceneLoad"), id="avatarSceneLoad", children=[
-        sound_manager(), Node("Tuning", comp("Tuning"), id="tuning")] + main_settings.services())
+        sound_manager()] + main_settings.services())
     return [gm, services] + cameras_and_light() + [screens(), main_play.play(), main_car.camera_view_popup(), loading_screen(), oil_panel()]

@@ -110,7 +110,7 @@ bool ScriptDriver::load(const std::string& path, std::string& error) {
 bool ScriptDriver::parse(const std::string& text, std::string& error) {
     static const std::vector<std::pair<std::string, std::pair<size_t, size_t>>> arity = {
         {"frames", {2, 2}}, {"wait", {2, 2}},   {"click", {2, 2}},  {"press", {2, 3}},
-        {"release", {2, 3}}, {"key", {3, 3}},   {"expect", {3, 4}}, {"set", {4, 4}},
+        {"release", {2, 3}}, {"key", {3, 3}},   {"expect", {3, 5}}, {"set", {4, 4}},
         {"call", {4, 5}},   {"dump", {2, 2}},   {"scene", {2, 2}},  {"screenshot", {2, 2}},
         {"quit", {1, 1}},
     };
@@ -135,11 +135,15 @@ bool ScriptDriver::parse(const std::string& text, std::string& error) {
         if (c.args.size() < it->second.first || c.args.size() > it->second.second) return bad("wrong number of words");
         const std::string& cmd = c.args[0];
         if (cmd == "set" && c.args[1] != "pref") return bad("only 'set pref KEY VALUE' is known");
-        static const std::vector<std::string> expectKinds = {"active", "text", "pref", "log", "playing", "clip", "interactable"};
+        static const std::vector<std::string> expectKinds = {"active", "text", "pref", "log", "playing", "clip", "interactable",
+                                                            "field"};
         if (cmd == "expect" && std::find(expectKinds.begin(), expectKinds.end(), c.args[1]) == expectKinds.end())
-            return bad("expect active|text|pref|log|playing|clip|interactable");
+            return bad("expect active|text|pref|log|playing|clip|interactable|field");
+        if (cmd == "expect" && c.args[1] == "field" && (c.args.size() != 5 || c.args[3].find('.') == std::string::npos))
+            return bad("expect field PATH COMPONENT.FIELD VALUE");
         if (cmd == "expect" && c.args[1] == "log" && c.args.size() != 3) return bad("expect log \"SUBSTRING\"");
-        if (cmd == "expect" && c.args[1] != "log" && c.args.size() != 4) return bad("wrong number of words");
+        if (cmd == "expect" && c.args[1] != "log" && c.args[1] != "field" && c.args.size() != 4)
+            return bad("wrong number of words");
         if (cmd == "key" && c.args[2] != "down" && c.args[2] != "up") return bad("key KEY down|up");
         if (cmd == "key" && keyCodeFromName(c.args[1]) == KeyCode::None) return bad("unknown key");
         if (cmd == "set" || cmd == "scene") {
@@ -180,6 +184,26 @@ void ScriptDriver::applyPreFrameCommands(World&) {
 bool ScriptDriver::fail(const ScriptCommand& c, const std::string& message) {
     std::fprintf(stderr, "%s:%d: FAILED: %s\n    %s\n", file_.c_str(), c.line, c.text.c_str(), message.c_str());
     return false;
+}
+
+// expect field PATH COMPONENT.FIELD VALUE: a registered field of a component, numbers compared
+// as numbers and anything else as its scene-file JSON text.
+bool ScriptDriver::expectField(const ScriptCommand& c, const GameObject& g) {
+    const std::string& spec = c.args[3];
+    const std::string type = spec.substr(0, spec.find('.')), field = spec.substr(spec.find('.') + 1);
+    for (auto& comp : g.components()) {
+        const TypeInfo* info = comp->typeInfo();
+        if (!info || !info->isA(type)) continue;
+        for (auto* f : info->allFields()) {
+            if (f->name != field) continue;
+            const auto value = f->write(comp.get());
+            const std::string found = value.is_string() ? value.get<std::string>() : value.dump();
+            const bool same = value.is_number() ? sameNumber(c.args[4], found) : found == c.args[4];
+            return same || fail(c, "expected " + c.args[4] + ", found " + found);
+        }
+        return fail(c, type + " has no field " + field);
+    }
+    return fail(c, c.args[2] + " has no " + type);
 }
 
 bool ScriptDriver::step(World& world, const ScriptCommand& c, double dt,
@@ -238,7 +262,8 @@ bool ScriptDriver::step(World& world, const ScriptCommand& c, double dt,
             return true;
         }
         GameObject* g = object(a[2]);
-        if (!g && what == "active" && a[3] == "false") return true;  // gone counts as not shown
+        if (!g && what == "active" && a[3] == "false") return true;
+        if (g && what == "field") return expectField(c, *g);  // gone counts as not shown
         if (!g) return fail(c, "no object at " + a[2]);
         if (what == "playing") {
             AudioSource* src = g->getComponent<AudioSource>();

@@ -2,7 +2,7 @@
 //   frames N | wait SECONDS | click PATH | press PATH [ID] | release PATH [ID] | key KEY down|up
 //   expect active PATH true|false (a missing object counts as not active) | expect text PATH "TEXT"
 //   expect pref KEY VALUE | expect log "SUBSTRING" | expect playing PATH true|false | expect clip PATH NAME
-//   expect interactable PATH true|false
+//   expect interactable PATH true|false | expect field PATH COMPONENT.FIELD VALUE
 //   set pref KEY VALUE (before the first frame) | scene NAME (before the first frame)
 //   call PATH COMPONENT METHOD [ARG] | dump PATH | screenshot FILE | quit
 // PATH is an object's name path from its scene root, e.g. Canvas/Lobby/StartButton.
@@ -14,6 +14,7 @@
 #include <vector>
 
 class World;
+class GameObject;
 
 struct ScriptCommand {
     int line = 0;
@@ -38,6 +39,7 @@ public:
 
 private:
     bool fail(const ScriptCommand& c, const std::string& message);
+    bool expectField(const ScriptCommand& c, const GameObject& g);
     bool step(World& world, const ScriptCommand& c, double dt,
               const std::function<void(const std::string&)>& screenshot, bool& quit);
 

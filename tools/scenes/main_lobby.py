@@ -175,7 +175,7 @@ def left_column():
     nav = [  # (name, caption, y, Skiner method; None: bound by the daily bonus panel when it exists, open)
         ("MapButton", "Map", 150, "onMap", True),
         ("TuningButton", "Tuning", 76, "onTuning", True),
-        ("DriversButton", "Drivers", 2, "onAvatar", False),  # the hired-driver screen is not in the game yet
+        ("DriversButton", "Drivers", 2, "onAvatar", True),
         ("DailyBonusButton", "Daily bonus", -72, None, False),
         ("SettingsButton", "Settings", -146, "onSetting", True),
     ]

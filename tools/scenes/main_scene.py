@@ -10,6 +10,7 @@ import main_map
 import main_play
 import main_settings
 import main_stagetest
+import main_tuning
 
 from scenelib import (ACCENT_DEFENCE, ACCENT_NORMAL, ACCENT_RACING, BUTTON, DARK_TEXT, PANEL, PRIMARY, WHITE,
                       Node, button, call, canvas, comp, group, image, panel, primary_button, ref, rgb, text)
@@ -63,7 +64,7 @@ def game_manager():
               resultAction=ref("#resultAction"), countdownTimer=ref("#countdownTimer"),
               raceManager=ref("#raceManager"), avatarSceneLoad=ref("#avatarSceneLoad"),
               defenceSceneLoad=ref("#defenceSceneLoad"), selectCar=ref("#selectCar"), skiner=ref("#lobbyObj"),
-              tuning=ref("#tuning"), followCamera=ref("#ingameCam"),
+              tuning=ref("#tuningObj"), followCamera=ref("#ingameCam"),
               faildTxt=ref("#faildTxt"), countdownText=ref("#countdownText"), winNameTxt=ref("#winNameTxt"),
               oilTxt=ref("#oilTxt"), mapOilTxt=ref("#mapOilTxt"), pauseButton=ref("#pauseButton"),
               oilButton=ref("#oilButton"), loadingPanel=ref("#loadingScreen"), nextPanel=ref("#nextPanel"),
@@ -93,18 +94,6 @@ def intro():
         text("Title", "COURIER", 0, 150, 900, 120, size=96, color=rgb(250, 190, 40)),
         text("Subtitle", "Deliver. Race. Survive.", 0, 60, 900, 50, size=32),
         primary_button("Next", "START", 0, -110, id="introNext"),
-    ])
-
-
-def placeholder_screen(name, id, title):
-    """A screen root whose own screen is not in the game yet: its title and the way back to the lobby."""
-    return group(name, id=id, active=False, children=[
-        image("Backdrop", 0, 0, 1280, 720, rgb(36, 42, 56)),
-        text("Title", title, 0, 310, 600, 60, size=44),
-        text("OilTxt", "", -520, 320, 200, 40, align="MiddleLeft", id="mapOilTxt") if name == "StageMap" else
-        text("Note", "", 0, 0, 10, 10, size=18),
-        primary_button("Lobby", "LOBBY", 0, -200, on_click=[call("#gameManager", "GameManager", "lobbyScene"),
-                                                             call("#" + id, "GameObject", "SetActive", False)]),
     ])
 
 
@@ -140,7 +129,7 @@ def oil_panel():
 def screens():
     return canvas("UI", 0, children=[
         intro(), main_lobby.lobby(), main_bonus.bonus_panel(),
-        placeholder_screen("Tuning", "tuningObj", "Tuning"),
+        main_tuning.tuning(),
         main_map.stage_map(),
         main_end.end_screen(),
     ])
@@ -150,6 +139,6 @@ def build():
     gm = game_manager()
     gm.id = "gameManager"
     services = Node("Services", comp("LoadingData"), comp("AvatarSceneLoad"), id="avatarSceneLoad", children=[
-        sound_manager(), Node("Tuning", comp("Tuning"), id="tuning")] + main_settings.services())
+        sound_manager()] + main_settings.services())
     return [gm, services] + cameras_and_light() + [screens(), main_play.play(), main_car.camera_view_popup(), loading_screen(), oil_panel(),
                                                  main_stagetest.stage_test()]

@@ -45,13 +45,17 @@ TEST_F(CaptionFixture, FillsItsTextEachTimeItsObjectIsShown) {
         {"type": "Text", "text": "START"}, {"type": "Caption", "table": "texts/t.json", "key": "start"}]}]})");
     GameObject* label = t.obj("Label");
     ASSERT_NE(label, nullptr);
+    // Its first start fills it in the language of the launch.
+    LocalizationManager::CurrentLanguage = "ja";
+    t.frames(1);
+    EXPECT_EQ(label->getComponent<Text>()->text, "スタート");
     LocalizationManager::CurrentLanguage = "ko";
     label->setActive(false);
     label->setActive(true);
     EXPECT_EQ(label->getComponent<Text>()->text, "시작");
     // A text already on screen keeps its language until it is shown again.
-    LocalizationManager::CurrentLanguage = "de";
-    t.frames(1);
+    LocalizationManager::CurrentLanguage = "fr";
+    t.frames(2);
     EXPECT_EQ(label->getComponent<Text>()->text, "시작");
 }
 

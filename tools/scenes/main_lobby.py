@@ -11,7 +11,7 @@ column on the left. Popups (all clear, settings) come last so they draw on top.
 import main_settings
 from scenelib import (ACCENT_DEFENCE, ACCENT_NORMAL, ACCENT_RACING, BUTTON_DISABLED, BUTTON_PRESSED, DARK_TEXT,
                       PANEL, PRIMARY, VEIL, WHITE, Node, button, call, comp, group, image, panel, primary_button,
-                      rect, ref, rgb, cap, text)
+                      rect, ref, rgb, cap, icon, text)
 
 LOBBY = "#lobbyObj"
 
@@ -138,7 +138,7 @@ def mode_texts():
 
 def balance():
     return image("Balance", 470, 318, 300, 50, rgb(30, 34, 44, 200), raycast=False, children=[
-        _deco("Coin", -122, 0, 28, 28, PRIMARY),
+        icon("MoneyIcon", "money", -118, 0, 40),
         text("TotalMoney", "", 18, 0, 240, 40, size=24, align="MiddleRight", id="lobby_totalMoney")])
 
 

@@ -5,7 +5,7 @@ import main_car
 import stage_scenes
 
 from scenelib import (ACCENT_DEFENCE, ACCENT_NORMAL, ACCENT_RACING, BUTTON, DARK_TEXT, PANEL, PRIMARY, VEIL, WHITE,
-                      Node, button, call, canvas, comp, group, image, panel, primary_button, rect, ref, rgb, cap, text)
+                      Node, button, call, canvas, comp, group, image, panel, primary_button, rect, ref, rgb, cap, icon, text)
 
 # Seconds allowed for a zone, per step (entry step - 1).
 COUNTDOWN_TIMES = [75, 65, 55]
@@ -92,7 +92,7 @@ def driving_controls():
                    comp("Button", normalColor=rgb(250, 170, 40), pressedColor=rgb(200, 136, 32),
                         disabledColor=rgb(110, 115, 125)), id="hud_booster", active=False,
                    children=[text("Label", cap("play", "boost"), 0, 0, 120, 40, size=24, color=DARK_TEXT)])
-    gauge = Node("BoostGauge", rect(-270, 320, 160, 22, (1, 0)),
+    gauge = Node("BoostGauge", rect(-110, 410, 160, 22, (1, 0)),
                  comp("Slider", minValue=0, maxValue=1, value=0, interactable=False, fillRect=ref("#hud_boostFill"),
                       disabledColor=WHITE),
                  id="hud_boostGauge", children=[
@@ -113,14 +113,18 @@ def driving_controls():
 
 def top_bar():
     return [
-        text("Countdown", "", 0, -56, 420, 96, size=72, color=rgb(250, 190, 40), anchor=(0.5, 1), id="countdownText"),
+        # The clock's dark backing sits on the clock's own object, so it hides with the clock.
+        Node("Countdown", rect(0, -60, 300, 96, (0.5, 1)), comp("Image", color=HUD_BOX, raycastTarget=False),
+             comp("Text", text="", fontSize=72, color=rgb(250, 190, 40), alignment="MiddleCenter",
+                  raycastTarget=False), id="countdownText"),
         image("OilBox", 110, -40, 180, 48, HUD_BOX, anchor=(0, 1), children=[
-            image("OilIcon", -60, 0, 28, 28, rgb(250, 190, 40), id="oilIcon"),
+            icon("OilIcon", "oil", -60, 0, 34, id="oilIcon"),
             text("OilTxt", "", 20, 0, 110, 40, id="oilTxt")]),
         text("AreaTxt", "", 110, -88, 200, 28, size=SMALL, anchor=(0, 1), id="hud_stagelevelTxt"),
         text("StepTxt", "", 110, -114, 200, 28, size=SMALL, anchor=(0, 1), id="hud_stepTxt"),
         image("MoneyBox", -230, -40, 240, 48, HUD_BOX, anchor=(1, 1), children=[
-            text("MoneyTxt", "", 0, 0, 220, 40, align="MiddleRight", id="hud_money")]),
+            icon("MoneyIcon", "money", -92, 0, 40),
+            text("MoneyTxt", "", 18, 0, 184, 40, align="MiddleRight", id="hud_money")]),
         button("Pause", "II", -50, -40, 64, 64, anchor=(1, 1), id="pauseButton",
                on_click=[call("#playSceneCode", "PlaySceneCode", "OnPause")]),
         rear_view_frame(),

@@ -818,6 +818,11 @@ void GlRenderer::renderCamera(const CameraView& cam, int vx, int vy, int vw, int
     glBindVertexArray(0);
 }
 
+// View depths (world units) over which trails fade in; the chase camera sees a car's exhaust
+// about 9 units deep and the road at the bottom of the screen about 4 units deep.
+constexpr float kTrailNearFadeStart = 4.5f;
+constexpr float kTrailNearFadeEnd = 8.0f;
+
 void GlRenderer::drawTrails(const CameraView& cam, const Mat4& viewProj, int mask) {
     lineData_.clear();
     const double now = sceneTime_;
@@ -843,7 +848,12 @@ void GlRenderer::drawTrails(const CameraView& cam, const Mat4& viewProj, int mas
             const float f = Mathf::Clamp01(ageAt(i) / life);  // 0 at the head, 1 where points fade out
             const float w = Mathf::Lerp(t.width, t.endWidth, f) * 0.5f;
             const Color c0 = Color::Lerp(t.color, t.endColor, f);
-            const Color col{c0.r * tint.r, c0.g * tint.g, c0.b * tint.b, c0.a * tint.a};
+            // A trail fades out as it nears the camera (by its depth in the view): the part of a
+            // chase car's trail that runs back under the camera would otherwise cover the screen
+            // down to its bottom edge.
+            const float nearFade = Mathf::Clamp01((Vec3::Dot(p - cam.position, cam.forward) - kTrailNearFadeStart) /
+                                                  (kTrailNearFadeEnd - kTrailNearFadeStart));
+            const Color col{c0.r * tint.r, c0.g * tint.g, c0.b * tint.b, c0.a * tint.a * nearFade};
             const Vec3 left = p - side * w, right = p + side * w;
             if (i > 0) {
                 const Vec3 quad[6] = {prevLeft, prevRight, right, prevLeft, right, left};

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <unistd.h>
 
 #include "Code/services/localization/Caption.h"
 #include "Code/services/localization/LocalizationManager.h"
@@ -12,7 +14,10 @@ namespace {
 const char* kLanguages[] = {"en", "ko", "ja", "ru", "zh", "de", "fr"};
 
 struct CaptionFixture : ::testing::Test {
-    std::filesystem::path root = std::filesystem::temp_directory_path() / "caption-test-assets";
+    // One folder per test process: ctest runs the cases side by side.
+    std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                 ("caption-test-assets-" + std::to_string(::getpid()) + "-" +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     void SetUp() override {
         std::filesystem::create_directories(root / "texts");
         std::ofstream(root / "texts/t.json") << R"({"start": {"en": "START", "ko": "시작", "ja": "スタート",

@@ -13,7 +13,7 @@ cars, the camera, stand-in HUD controls and a start button):
 
 import os
 
-from scenelib import (DARK_TEXT, Node, button, call, canvas, comp, group, image, panel, primary_button, rect, ref,
+from scenelib import (cap, DARK_TEXT, Node, button, call, canvas, comp, group, image, panel, primary_button, rect, ref,
                       rgb, text, write_scene)
 
 CAR_COUNT = 5
@@ -201,12 +201,12 @@ def camera_view_popup():
                    applyButton=ref("#cameraView_apply"), closeButton=ref("#cameraView_close"),
                    popupPanel=ref("#cameraView_popup"), followCamera=ref("#ingameCam"))
     popup = panel("CameraViewPopup", 0, 0, 600, 400, id="cameraView_popup", children=[
-        text("Heading", "Camera view", 0, 150, 520, 50, size=32),
-        *scrollbar("Distance", "Distance", 70, "cameraView_distance"),
-        *scrollbar("Height", "Height", 10, "cameraView_height"),
-        *scrollbar("Angle", "Angle", -50, "cameraView_pitch"),
-        button("Close", "Close", -130, -140, id="cameraView_close"),
-        primary_button("Apply", "APPLY", 110, -140, id="cameraView_apply"),
+        text("Heading", cap("camera", "camera_view"), 0, 150, 520, 50, size=32),
+        *scrollbar("Distance", cap("camera", "distance"), 70, "cameraView_distance"),
+        *scrollbar("Height", cap("camera", "height"), 10, "cameraView_height"),
+        *scrollbar("Angle", cap("camera", "angle"), -50, "cameraView_pitch"),
+        button("Close", cap("common", "close"), -150, -140, id="cameraView_close"),
+        primary_button("Apply", cap("camera", "apply"), 130, -140, id="cameraView_apply"),
     ])
     return Node("CameraView", comp("Canvas", referenceResolution=[1280, 720], sortingOrder=15), manager,
                 id="cameraView", children=[popup])

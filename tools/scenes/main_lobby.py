@@ -12,7 +12,7 @@ import main_bonus
 import main_settings
 from scenelib import (ACCENT_DEFENCE, ACCENT_NORMAL, ACCENT_RACING, BUTTON_DISABLED, BUTTON_PRESSED, DARK_TEXT,
                       PANEL, PRIMARY, VEIL, WHITE, Node, button, call, comp, group, image, panel, primary_button,
-                      rect, ref, rgb, text)
+                      rect, ref, rgb, cap, icon, text)
 
 LOBBY = "#lobbyObj"
 
@@ -36,9 +36,9 @@ CARS = [
 ]
 
 TABS = [  # (name, caption, x, accent, Skiner method, mark field)
-    ("TabNormal", "Delivery", -250, ACCENT_NORMAL, "onNormalMode", "normalSell"),
-    ("TabRacing", "Racing", -30, ACCENT_RACING, "onRaceMode", "raceSell"),
-    ("TabDefence", "Defence", 190, ACCENT_DEFENCE, "onDefencelMode", "defenceSell"),
+    ("TabNormal", cap("lobby", "tab_delivery"), -250, ACCENT_NORMAL, "onNormalMode", "normalSell"),
+    ("TabRacing", cap("lobby", "tab_racing"), -30, ACCENT_RACING, "onRaceMode", "raceSell"),
+    ("TabDefence", cap("lobby", "tab_defence"), 190, ACCENT_DEFENCE, "onDefencelMode", "defenceSell"),
 ]
 
 DRIVERS = 28  # one picture per driver index
@@ -139,7 +139,7 @@ def mode_texts():
 
 def balance():
     return image("Balance", 470, 318, 300, 50, rgb(30, 34, 44, 200), raycast=False, children=[
-        _deco("Coin", -122, 0, 28, 28, PRIMARY),
+        icon("MoneyIcon", "money", -118, 0, 40),
         text("TotalMoney", "", 18, 0, 240, 40, size=24, align="MiddleRight", id="lobby_totalMoney")])
 
 
@@ -173,11 +173,11 @@ def left_column():
     portrait = image("DriverFrame", -530, 262, 120, 120, SLATE, raycast=False, children=[
         group("AvatarView", id="lobby_avatarView", children=[driver_picture(i) for i in range(DRIVERS)])])
     nav = [  # (name, caption, y, Skiner method; None: bound by the daily bonus panel when it exists, open)
-        ("MapButton", "Map", 150, "onMap", True),
-        ("TuningButton", "Tuning", 76, "onTuning", True),
-        ("DriversButton", "Drivers", 2, "onAvatar", True),
-        ("DailyBonusButton", "Daily bonus", -72, None, False),
-        ("SettingsButton", "Settings", -146, "onSetting", True),
+        ("MapButton", cap("lobby", "map"), 150, "onMap", True),
+        ("TuningButton", cap("lobby", "tuning"), 76, "onTuning", True),
+        ("DriversButton", cap("lobby", "drivers"), 2, "onAvatar", True),
+        ("DailyBonusButton", cap("lobby", "daily_bonus"), -72, None, False),
+        ("SettingsButton", cap("lobby", "settings"), -146, "onSetting", True),
     ]
     buttons = []
     for name, caption, y, method, open_ in nav:
@@ -196,7 +196,7 @@ def buy_panel():
     return panel("BuyPanel", 455, 50, 340, 190, accent=PRIMARY, modal=False, active=False, id="lobby_buyPanel",
                  children=[
                      text("BuyText", "", 0, 40, 280, 44, size=28, id="lobby_buyText"),
-                     primary_button("BuyButton", "BUY", 0, -38, id="lobby_buyButton"),
+                     primary_button("BuyButton", cap("lobby", "buy"), 0, -38, id="lobby_buyButton"),
                      button("Close", "X", 146, 71, 40, 40, on_click=[call(LOBBY, "Skiner", "CloseBuyPanel")],
                             fill=SLATE),
                  ])
@@ -210,7 +210,7 @@ def lock_notice():
 
 
 def start_button():
-    return primary_button("StartButton", "START", 470, -288, on_click=[call(LOBBY, "Skiner", "onStart")],
+    return primary_button("StartButton", cap("common", "start"), 470, -288, on_click=[call(LOBBY, "Skiner", "onStart")],
                           id="lobby_startButton")
 
 
@@ -218,12 +218,12 @@ def start_button():
 
 def all_clear_panel():
     return panel("AllClearPanel", 0, 0, 600, 340, active=False, id="lobby_allClearPanel", children=[
-        text("Heading", "ALL CLEAR", 0, 110, 540, 50, size=32, color=ACCENT_NORMAL),
-        text("Body", "Every area of every step is cleared.", 0, 50, 540, 40, size=24),
-        text("Hint", "Reset to play from Area 1-1 again.", 0, 12, 540, 30, size=18, color=rgb(200, 205, 215)),
-        button("Reset", "RESET", -135, -100, 240, 72, on_click=[call(LOBBY, "Skiner", "clearPopup")],
+        text("Heading", cap("lobby", "allclear_heading"), 0, 110, 540, 50, size=32, color=ACCENT_NORMAL),
+        text("Body", cap("lobby", "allclear_body"), 0, 50, 540, 40, size=24),
+        text("Hint", cap("lobby", "allclear_hint"), 0, 12, 540, 30, size=18, color=rgb(200, 205, 215)),
+        button("Reset", cap("lobby", "reset"), -135, -100, 240, 72, on_click=[call(LOBBY, "Skiner", "clearPopup")],
                fill=PRIMARY, label_color=DARK_TEXT),
-        button("Close", "CLOSE", 135, -100, 240, 72, on_click=[call(LOBBY, "Skiner", "ClosePopup2")]),
+        button("Close", cap("common", "close"), 135, -100, 240, 72, on_click=[call(LOBBY, "Skiner", "ClosePopup2")]),
     ])
 
 
@@ -241,7 +241,7 @@ def settings_container():
     the settings panel on top. Skiner's settingPanel is this container."""
     frame = image("Frame", 0, 0, 960, 600, PANEL, children=[
         _deco("Accent", 0, -2, 960, 4, ACCENT_NORMAL, anchor=(0.5, 1)),
-        text("Heading", "Settings", 0, 255, 600, 50, size=32),
+        text("Heading", cap("lobby", "settings"), 0, 255, 600, 50, size=32),
         button("Close", "X", 446, 266, 44, 44, on_click=[call(LOBBY, "Skiner", "ClosePopup")], fill=SLATE)])
     return group("SettingPanel", active=False, id="lobby_settingPanel",
                  children=[image("Veil", 0, 0, 1280, 720, VEIL), frame] + _settings_nodes())

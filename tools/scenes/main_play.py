@@ -6,7 +6,7 @@ import main_settings
 import stage_scenes
 
 from scenelib import (ACCENT_DEFENCE, ACCENT_NORMAL, ACCENT_RACING, BUTTON, DARK_TEXT, PANEL, PRIMARY, VEIL, WHITE,
-                      Node, button, call, canvas, comp, group, image, panel, primary_button, rect, ref, rgb, text)
+                      Node, button, call, canvas, comp, group, image, panel, primary_button, rect, ref, rgb, cap, icon, text)
 
 # Seconds allowed for a zone, per step (entry step - 1).
 COUNTDOWN_TIMES = [75, 65, 55]
@@ -92,8 +92,8 @@ def driving_controls():
     booster = Node("Booster", rect(-110, 320, 130, 130, (1, 0)), comp("Image", color=rgb(250, 170, 40)),
                    comp("Button", normalColor=rgb(250, 170, 40), pressedColor=rgb(200, 136, 32),
                         disabledColor=rgb(110, 115, 125)), id="hud_booster", active=False,
-                   children=[text("Label", "BOOST", 0, 0, 120, 40, size=24, color=DARK_TEXT)])
-    gauge = Node("BoostGauge", rect(-270, 320, 160, 22, (1, 0)),
+                   children=[text("Label", cap("play", "boost"), 0, 0, 120, 40, size=24, color=DARK_TEXT)])
+    gauge = Node("BoostGauge", rect(-110, 410, 160, 22, (1, 0)),
                  comp("Slider", minValue=0, maxValue=1, value=0, interactable=False, fillRect=ref("#hud_boostFill"),
                       disabledColor=WHITE),
                  id="hud_boostGauge", children=[
@@ -102,7 +102,7 @@ def driving_controls():
                          Node("Fill", comp("RectTransform", anchorMin=[0, 0], anchorMax=[0, 1], pivot=[0, 0.5],
                                            anchoredPosition=[0, 0], sizeDelta=[0, 0]),
                               comp("Image", color=GAUGE_FILL, raycastTarget=False), id="hud_boostFill")]),
-                     text("Label", "BOOST", 0, 24, 160, 24, size=SMALL)])
+                     text("Label", cap("play", "boost"), 0, 24, 160, 24, size=SMALL)])
     return group("DrivingControls", children=[
         drive_control("Left", "hud_left", 110, 110, 150, 150, "◀", (0, 0)),
         drive_control("Right", "hud_right", 280, 110, 150, 150, "▶", (0, 0)),
@@ -114,14 +114,18 @@ def driving_controls():
 
 def top_bar():
     return [
-        text("Countdown", "", 0, -56, 420, 96, size=72, color=rgb(250, 190, 40), anchor=(0.5, 1), id="countdownText"),
+        # The clock's dark backing sits on the clock's own object, so it hides with the clock.
+        Node("Countdown", rect(0, -60, 300, 96, (0.5, 1)), comp("Image", color=HUD_BOX, raycastTarget=False),
+             comp("Text", text="", fontSize=72, color=rgb(250, 190, 40), alignment="MiddleCenter",
+                  raycastTarget=False), id="countdownText"),
         image("OilBox", 110, -40, 180, 48, HUD_BOX, anchor=(0, 1), children=[
-            image("OilIcon", -60, 0, 28, 28, rgb(250, 190, 40), id="oilIcon"),
+            icon("OilIcon", "oil", -60, 0, 34, id="oilIcon"),
             text("OilTxt", "", 20, 0, 110, 40, id="oilTxt")]),
         text("AreaTxt", "", 110, -88, 200, 28, size=SMALL, anchor=(0, 1), id="hud_stagelevelTxt"),
         text("StepTxt", "", 110, -114, 200, 28, size=SMALL, anchor=(0, 1), id="hud_stepTxt"),
         image("MoneyBox", -230, -40, 240, 48, HUD_BOX, anchor=(1, 1), children=[
-            text("MoneyTxt", "", 0, 0, 220, 40, align="MiddleRight", id="hud_money")]),
+            icon("MoneyIcon", "money", -92, 0, 40),
+            text("MoneyTxt", "", 18, 0, 184, 40, align="MiddleRight", id="hud_money")]),
         button("Pause", "II", -50, -40, 64, 64, anchor=(1, 1), id="pauseButton",
                on_click=[call("#playSceneCode", "PlaySceneCode", "OnPause")]),
         rear_view_frame(),
@@ -137,13 +141,13 @@ def rear_view_frame():
         image("Bottom", 0, -h / 2 + t / 2, w, t, edge, raycast=False),
         image("Left", -w / 2 + t / 2, 0, t, h, edge, raycast=False),
         image("Right", w / 2 - t / 2, 0, t, h, edge, raycast=False),
-        text("Label", "REAR", 0, -h / 2 - 14, 120, 24, size=SMALL)])
+        text("Label", cap("play", "rear"), 0, -h / 2 - 14, 120, 24, size=SMALL)])
 
 
 def item_popup():
     return Node("ItemPopup", rect(0, 140, 200, 60), comp("Image", color=rgb(40, 220, 240, 220)),
                 comp("CanvasGroup"), comp("FadeAndMoveUp"), active=False, id="popupItem",
-                children=[text("Label", "+10 s", 0, 0, 180, 50, size=32, color=DARK_TEXT)])
+                children=[text("Label", cap("play", "time_pickup"), 0, 0, 180, 50, size=32, color=DARK_TEXT)])
 
 
 def label_row(name, label, y, value_id, label_id=None, active=True):
@@ -157,39 +161,39 @@ def next_panel():
     fields = comp("nextPanel", nextTxt=ref("#next_zone"), nextStageTxt=ref("#next_area"),
                   rewardTxt=ref("#next_reward"), targetScoreTxt=ref("#next_target"), bestScoreTxt=ref("#next_best"))
     p = panel("NextPanel", 0, 0, 640, 440, active=False, id="nextPanel", children=[
-        text("Heading", "Delivery", 0, 170, 560, 50, size=32),
+        text("Heading", cap("play", "delivery"), 0, 170, 560, 50, size=32),
         text("AreaTxt", "", -140, 110, 260, 40, id="next_area"),
         text("ZoneTxt", "", 140, 110, 260, 40, id="next_zone"),
-        text("RewardLabel", "Reward", -130, 50, 260, 36, align="MiddleLeft"),
+        text("RewardLabel", cap("play", "reward"), -130, 50, 260, 36, align="MiddleLeft"),
         text("RewardTxt", "", 130, 50, 260, 36, align="MiddleRight", id="next_reward"),
         text("TargetTxt", "", 0, 0, 560, 36, id="next_target"),
         text("BestTxt", "", 0, -44, 560, 36, id="next_best"),
-        primary_button("Start", "START", 80, -150, on_click=[call("#nextPanel", "nextPanel", "OnStart")]),
-        button("Lobby", "Lobby", -200, -150, 160, 64, on_click=[call("#gameManager", "GameManager", "lobbyScene")]),
+        primary_button("Start", cap("common", "start"), 80, -150, on_click=[call("#nextPanel", "nextPanel", "OnStart")]),
+        button("Lobby", cap("common", "lobby"), -200, -150, 160, 64, on_click=[call("#gameManager", "GameManager", "lobbyScene")]),
     ])
     p.components.append(fields)
     return p
 
 
 def result_panel():
-    rows = (label_row("Base", "Base pay", 100, "result_base")
-            + label_row("Zombie", "Zombies", 56, "result_zombie")
-            + [text("TimeLabel", "Time bonus", -130, 12, 300, 36, align="MiddleLeft", id="result_timeLabel"),
-               text("WinLabel", "Race bonus", -130, 12, 300, 36, align="MiddleLeft", active=False,
+    rows = (label_row("Base", cap("play", "base_pay"), 100, "result_base")
+            + label_row("Zombie", cap("play", "zombies"), 56, "result_zombie")
+            + [text("TimeLabel", cap("play", "time_bonus"), -130, 12, 300, 36, align="MiddleLeft", id="result_timeLabel"),
+               text("WinLabel", cap("play", "race_bonus"), -130, 12, 300, 36, align="MiddleLeft", active=False,
                     id="result_winLabel"),
                text("BonusValue", "", 150, 12, 240, 36, align="MiddleRight", id="result_bonus")]
-            + label_row("Avatar", "Driver", -32, "result_avatar")
+            + label_row("Avatar", cap("play", "driver"), -32, "result_avatar")
             + [image("Rule", 0, -66, 560, 2, rgb(250, 190, 40), raycast=False)]
-            + label_row("Total", "Balance", -100, "result_total"))
+            + label_row("Total", cap("play", "balance"), -100, "result_total"))
     return panel("ResultPanel", 0, 0, 700, 480, active=False, id="resultPanel", children=[
-        text("Heading", "Delivered!", 0, 190, 600, 50, size=32),
+        text("Heading", cap("play", "delivered"), 0, 190, 600, 50, size=32),
         text("AreaTxt", "", 0, 150, 300, 36, size=24, color=rgb(250, 190, 40), id="result_area")] + rows)
 
 
 def alert_panel():
     return panel("AlertPanel", 0, 0, 560, 260, active=False, id="alertPanel", children=[
-        text("Heading", "Time Over", 0, 20, 480, 70, size=44, id="hud_timeOverTxt"),
-        text("Note", "Back to the start...", 0, -60, 480, 36, size=SMALL)])
+        text("Heading", "", 0, 20, 480, 70, size=44, id="hud_timeOverTxt"),
+        text("Note", cap("play", "back_to_start"), 0, -60, 480, 36, size=SMALL)])
 
 
 def faild_popup():
@@ -200,26 +204,26 @@ def faild_popup():
 
 def guide_panels():
     racing = panel("GuideRacingPanel", 0, 0, 720, 420, active=False, id="hud_guideRacing", children=[
-        text("Heading", "How to drive", 0, 160, 640, 50, size=32),
-        text("Line1", "▲ / W  accelerate      ▼ / S  brake and reverse", 0, 90, 660, 36),
-        text("Line2", "◀ ▶ / A D  steer      drift to fill the boost gauge", 0, 46, 660, 36),
-        text("Line3", "Reach the green arch before the clock runs out.", 0, 2, 660, 36),
-        text("Line4", "Barriers end the run; cyan pickups add 10 s.", 0, -42, 660, 36),
-        button("Close", "OK", 0, -140, id="hud_guideRacingClose")])
+        text("Heading", cap("play", "guide_heading"), 0, 160, 640, 50, size=32),
+        text("Line1", cap("play", "guide_line1"), 0, 90, 660, 36),
+        text("Line2", cap("play", "guide_line2"), 0, 46, 660, 36),
+        text("Line3", cap("play", "guide_line3"), 0, 2, 660, 36),
+        text("Line4", cap("play", "guide_line4"), 0, -42, 660, 36),
+        button("Close", cap("common", "ok"), 0, -140, id="hud_guideRacingClose")])
     defence = panel("GuideDefencePanel", 0, 0, 720, 420, accent=ACCENT_DEFENCE, active=False,
                     id="hud_guideDefence", children=[
-        text("Heading", "Hold the gate", 0, 160, 640, 50, size=32),
-        text("Line1", "Run the zombies over before they reach the gate.", 0, 70, 660, 36),
-        text("Line2", "Every zombie that gets through costs a life.", 0, 26, 660, 36),
-        button("Close", "OK", 0, -140, id="hud_guideDefenceClose")])
+        text("Heading", cap("play", "defence_heading"), 0, 160, 640, 50, size=32),
+        text("Line1", cap("play", "defence_line1"), 0, 70, 660, 36),
+        text("Line2", cap("play", "defence_line2"), 0, 26, 660, 36),
+        button("Close", cap("common", "ok"), 0, -140, id="hud_guideDefenceClose")])
     return [racing, defence]
 
 
 def pause_panel():
     return panel("PausePanel", 0, 0, 520, 320, active=False, id="pausePanel", children=[
-        text("Heading", "Paused", 0, 90, 400, 50, size=32),
-        button("Resume", "Resume", 0, -10, on_click=[call("#playSceneCode", "PlaySceneCode", "OnReseme")]),
-        button("Lobby", "Lobby", 0, -90, on_click=[call("#gameManager", "GameManager", "lobbyScene")])])
+        text("Heading", cap("play", "paused"), 0, 90, 400, 50, size=32),
+        button("Resume", cap("play", "resume"), 0, -10, on_click=[call("#playSceneCode", "PlaySceneCode", "OnReseme")]),
+        button("Lobby", cap("common", "lobby"), 0, -90, on_click=[call("#gameManager", "GameManager", "lobbyScene")])])
 
 
 def hud():

@@ -13,7 +13,7 @@ import main_stagetest
 import main_tuning
 
 from scenelib import (ACCENT_DEFENCE, ACCENT_NORMAL, ACCENT_RACING, BUTTON, DARK_TEXT, PANEL, PRIMARY, WHITE,
-                      Node, button, call, canvas, comp, group, image, panel, primary_button, ref, rgb, text)
+                      Node, button, call, canvas, comp, group, image, panel, primary_button, ref, rgb, cap, text)
 
 EFFECTS = {
     # Sounder field: (clip file, volume)
@@ -91,9 +91,9 @@ def intro():
         image("Backdrop", 0, 0, 1280, 720, rgb(24, 28, 38)),
         image("Road", 0, -250, 1280, 140, rgb(58, 60, 66)),
         image("LaneMark", 0, -250, 1280, 6, rgb(235, 235, 220)),
-        text("Title", "COURIER", 0, 150, 900, 120, size=96, color=rgb(250, 190, 40)),
-        text("Subtitle", "Deliver. Race. Survive.", 0, 60, 900, 50, size=32),
-        primary_button("Next", "START", 0, -110, id="introNext"),
+        text("Title", cap("screens", "title"), 0, 150, 900, 120, size=96, color=rgb(250, 190, 40)),
+        text("Subtitle", cap("screens", "subtitle"), 0, 60, 900, 50, size=32),
+        primary_button("Next", cap("common", "start"), 0, -110, id="introNext"),
     ])
 
 
@@ -104,10 +104,10 @@ def loading_screen():
     screen = canvas("LoadingScreen", 10, active=False, id="loadingScreen", children=[
         Node("Panel", children=[
             image("Backdrop", 0, 0, 1280, 720, rgb(18, 20, 26)),
-            _with_id(info("NormalInfo", "Deliver before the clock runs out", ACCENT_NORMAL), "normalInfo"),
-            _with_id(info("RacingInfo", "Beat the rivals to the goal", ACCENT_RACING), "racingInfo"),
-            _with_id(info("DefenceInfo", "Stop the zombies at the gate", ACCENT_DEFENCE), "defenceInfo"),
-            text("Loading", "Loading...", 0, -260, 400, 40, size=24)])])
+            _with_id(info("NormalInfo", cap("screens", "normal_info"), ACCENT_NORMAL), "normalInfo"),
+            _with_id(info("RacingInfo", cap("screens", "racing_info"), ACCENT_RACING), "racingInfo"),
+            _with_id(info("DefenceInfo", cap("screens", "defence_info"), ACCENT_DEFENCE), "defenceInfo"),
+            text("Loading", cap("screens", "loading"), 0, -260, 400, 40, size=24)])])
     screen.components.append(comp("loadingPanel", racingInfo=ref("#racingInfo"), defenceInfo=ref("#defenceInfo"),
                                   normalInfo=ref("#normalInfo")))
     return screen
@@ -121,9 +121,9 @@ def _with_id(node, id):
 def oil_panel():
     return canvas("OilPanel", 20, active=False, id="oilPanel", children=[
         panel("Panel", 0, 0, 560, 320, children=[
-            text("Heading", "Out of oil", 0, 90, 480, 50, size=32),
-            text("Body", "Refill the tank to drive again.", 0, 30, 480, 40, size=24),
-            primary_button("Refill", "REFILL", 0, -80, id="oilButton")])])
+            text("Heading", cap("screens", "out_of_oil"), 0, 90, 480, 50, size=32),
+            text("Body", cap("screens", "refill_body"), 0, 30, 480, 40, size=24),
+            primary_button("Refill", cap("screens", "refill"), 0, -80, id="oilButton")])])
 
 
 def screens():

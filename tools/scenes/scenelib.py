@@ -107,6 +107,13 @@ def image(name, x, y, w, h, color, *components, anchor=(0.5, 0.5), children=(), 
                 children=children, active=active, id=id)
 
 
+def icon(name, picture, x, y, size, anchor=(0.5, 0.5), active=True, id=None):
+    """One of the icons drawn by tools/make_icons.py (assets/ui/icons/<picture>.png)."""
+    return Node(name, rect(x, y, size, size, anchor),
+                comp("Image", color=WHITE, sprite=f"ui/icons/{picture}.png", raycastTarget=False),
+                active=active, id=id)
+
+
 LANGUAGES = ("en", "ko", "ja", "ru", "zh", "de", "fr")
 CAPTION_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "texts", "captions")
 _caption_tables = {}

@@ -45,6 +45,7 @@ std::string Caption::Get(const std::string& table, const std::string& key) {
 }
 
 void Caption::onEnable() { Apply(); }
+void Caption::start() { Apply(); }
 
 void Caption::Apply() {
     Text* target = getComponent<Text>();

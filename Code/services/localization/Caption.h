@@ -8,7 +8,9 @@
 //
 // A Caption on an object with a Text fills that Text each time the object is
 // enabled, so a screen shown after the language changed reads in the new
-// language; a text already on screen stays as it is. Code that builds a text
+// language; a text already on screen stays as it is. It fills it once more at
+// its first start, after the game manager has derived the language at launch,
+// so the first screen reads in the device's language. Code that builds a text
 // out of one of our captions calls Caption::Get.
 //
 // Scene fields:
@@ -36,6 +38,7 @@ public:
     };
 
     void onEnable() override;
+    void start() override;
     // Writes the caption into the object's Text now.
     void Apply();
 

@@ -818,6 +818,11 @@ void GlRenderer::renderCamera(const CameraView& cam, int vx, int vy, int vw, int
     glBindVertexArray(0);
 }
 
+// View depths (world units) over which trails fade in; the chase camera sees a car's exhaust
+// about 9 units deep and the road at the bottom of the screen about 4 units deep.
+constexpr float kTrailNearFadeStart = 4.5f;
+constexpr float kTrailNearFadeEnd = 8.0f;
+
 void GlRenderer::drawTrails(const CameraView& cam, const Mat4& viewProj, int mask) {
     lineData_.clear();
     const double now = sceneTime_;
@@ -843,7 +848,12 @@ void GlRenderer::drawTrails(const CameraView& cam, const Mat4& viewProj, int mas
             const float f = Mathf::Clamp01(ageAt(i) / life);  // 0 at the head, 1 where points fade out
             const float w = Mathf::Lerp(t.width, t.endWidth, f) * 0.5f;
             const Color c0 = Color::Lerp(t.color, t.endColor, f);
-            const Color col{c0.r * tint.r, c0.g * tint.g, c0.b * tint.b, c0.a * tint.a};
+            // A trail fades out as it nears the camera (by its depth in the view): the part of a
+            // chase car's trail that runs back under the camera would otherwise cover the screen
+            // down to its bottom edge.
+            const float nearFade = Mathf::Clamp01((Vec3::Dot(p - cam.position, cam.forward) - kTrailNearFadeStart) /
+                                                  (kTrailNearFadeEnd - kTrailNearFadeStart));
+            const Color col{c0.r * tint.r, c0.g * tint.g, c0.b * tint.b, c0.a * tint.a * nearFade};
             const Vec3 left = p - side * w, right = p + side * w;
             if (i > 0) {
                 const Vec3 quad[6] = {prevLeft, prevRight, right, prevLeft, right, left};
@@ -1229,13 +1239,8 @@ void GlRenderer::drawText(const Text& t, const Rect& canvasRect, float frameScal
     drawTextRun(t.text, toScreen(canvasRect), px, style, static_cast<int>(t.alignment), t.lineSpacing, color, caret);
 }
 
-void GlRenderer::drawTextRun(const std::string& text, const Rect& box, int pixelSize, int style, int alignment,
-                             float lineSpacing, Color color, FieldCaret* caret) {
-    if (!glyphs_->ok()) return;
-    if (color.a <= 0.002f && !caret) return;
+bool GlRenderer::layoutLines(const std::string& text, int pixelSize, int style, float maxWidth) {
     GlyphCache::decodeUtf8(text, codePoints_);
-    const GlyphCache::LineMetrics lm = glyphs_->metrics(pixelSize, style);
-    const int lineH = std::max(1, static_cast<int>(std::lround(static_cast<float>(lm.height) * std::max(0.1f, lineSpacing))));
 
     advances_.resize(codePoints_.size());
     for (size_t i = 0; i < codePoints_.size(); ++i) {
@@ -1244,9 +1249,10 @@ void GlRenderer::drawTextRun(const std::string& text, const Rect& box, int pixel
         advances_[i] = g ? g->advance : 0;
     }
     // Lines: explicit newlines, then word wrap at spaces (anywhere in CJK runs).
+    bool brokeWord = false;
     lines_.clear();
     lineWidths_.clear();
-    const float maxW = box.width + 0.5f;
+    const float maxW = maxWidth + 0.5f;
     auto widthOf = [&](size_t a, size_t b) {
         while (b > a && codePoints_[b - 1] == U' ') --b;
         int w = 0;
@@ -1277,6 +1283,7 @@ void GlRenderer::drawTextRun(const std::string& text, const Rect& box, int pixel
             } else {
                 pushLine(start, i);
                 start = i;
+                brokeWord = true;
             }
             canBreak = false;
             x = 0;
@@ -1293,6 +1300,29 @@ void GlRenderer::drawTextRun(const std::string& text, const Rect& box, int pixel
         }
     }
     pushLine(start, codePoints_.size());
+    return brokeWord;
+}
+
+GlRenderer::TextExtent GlRenderer::measureText(const std::string& text, int pixelSize, int style, float lineSpacing,
+                                               float maxWidth) {
+    TextExtent e;
+    if (!glyphs_->ok() || pixelSize <= 0) return e;
+    e.brokeWord = layoutLines(text, pixelSize, style, maxWidth);
+    const GlyphCache::LineMetrics lm = glyphs_->metrics(pixelSize, style);
+    const int lineH = std::max(1, static_cast<int>(std::lround(static_cast<float>(lm.height) * std::max(0.1f, lineSpacing))));
+    e.lines = static_cast<int>(lines_.size());
+    e.height = lineH * e.lines;
+    for (int w : lineWidths_) e.widest = std::max(e.widest, w);
+    return e;
+}
+
+void GlRenderer::drawTextRun(const std::string& text, const Rect& box, int pixelSize, int style, int alignment,
+                             float lineSpacing, Color color, FieldCaret* caret) {
+    if (!glyphs_->ok()) return;
+    if (color.a <= 0.002f && !caret) return;
+    layoutLines(text, pixelSize, style, box.width);
+    const GlyphCache::LineMetrics lm = glyphs_->metrics(pixelSize, style);
+    const int lineH = std::max(1, static_cast<int>(std::lround(static_cast<float>(lm.height) * std::max(0.1f, lineSpacing))));
 
     const int row = alignment / 3, col = alignment % 3;
     const float total = static_cast<float>(lineH) * static_cast<float>(lines_.size());

@@ -105,6 +105,17 @@ public:
     const RenderStats& stats() const { return stats_; }
     GlyphCache& glyphs() { return *glyphs_; }
 
+    // How a text lays out at a pixel size in a box this many pixels wide, as it
+    // is drawn: its lines, the widest, their height, and whether a word had to
+    // be cut inside because it is wider than the box.
+    struct TextExtent {
+        int lines = 0;
+        int widest = 0;
+        int height = 0;
+        bool brokeWord = false;
+    };
+    TextExtent measureText(const std::string& text, int pixelSize, int style, float lineSpacing, float maxWidth);
+
 private:
     struct Program {
         GLuint id = 0;
@@ -181,6 +192,8 @@ private:
     void drawUiObject(const GameObject& g, const UiFrame& parentFrame, const Canvas* canvas);
     void drawImage(const Image& img, const Rect& canvasRect, Color color);
     void drawText(const Text& t, const Rect& canvasRect, float frameScale, Color color, FieldCaret* caret);
+    // Fills codePoints_, advances_, lines_ and lineWidths_; true when a word was cut inside.
+    bool layoutLines(const std::string& text, int pixelSize, int style, float maxWidth);
     void drawTextRun(const std::string& text, const Rect& screen, int pixelSize, int style, int alignment,
                      float lineSpacing, Color color, FieldCaret* caret);
     void drawDropdownList(const Dropdown& d, const Rect& canvasRect);

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <unistd.h>
 
 #include "Code/services/localization/Caption.h"
 #include "Code/services/localization/LocalizationManager.h"
@@ -12,7 +14,10 @@ namespace {
 const char* kLanguages[] = {"en", "ko", "ja", "ru", "zh", "de", "fr"};
 
 struct CaptionFixture : ::testing::Test {
-    std::filesystem::path root = std::filesystem::temp_directory_path() / "caption-test-assets";
+    // One folder per test process: ctest runs the cases side by side.
+    std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                 ("caption-test-assets-" + std::to_string(::getpid()) + "-" +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     void SetUp() override {
         std::filesystem::create_directories(root / "texts");
         std::ofstream(root / "texts/t.json") << R"({"start": {"en": "START", "ko": "시작", "ja": "スタート",
@@ -45,13 +50,17 @@ TEST_F(CaptionFixture, FillsItsTextEachTimeItsObjectIsShown) {
         {"type": "Text", "text": "START"}, {"type": "Caption", "table": "texts/t.json", "key": "start"}]}]})");
     GameObject* label = t.obj("Label");
     ASSERT_NE(label, nullptr);
+    // Its first start fills it in the language of the launch.
+    LocalizationManager::CurrentLanguage = "ja";
+    t.frames(1);
+    EXPECT_EQ(label->getComponent<Text>()->text, "スタート");
     LocalizationManager::CurrentLanguage = "ko";
     label->setActive(false);
     label->setActive(true);
     EXPECT_EQ(label->getComponent<Text>()->text, "시작");
     // A text already on screen keeps its language until it is shown again.
-    LocalizationManager::CurrentLanguage = "de";
-    t.frames(1);
+    LocalizationManager::CurrentLanguage = "fr";
+    t.frames(2);
     EXPECT_EQ(label->getComponent<Text>()->text, "시작");
 }
 

@@ -247,18 +247,18 @@ TEST_F(GlRender3d, MainLightCastsShadowsAsTheQualitySettingsAllow) {
 
 TEST_F(GlRender3d, TrailsAndParticlesAreDrawn) {
     load(scene({camera(),
-                R"({"name": "Streak", "transform": {"position": [-2, 0, 5]},
+                R"({"name": "Streak", "transform": {"position": [-2, 0, 9]},
                     "components": [{"type": "TrailRenderer", "time": 10, "width": 0.4, "endWidth": 0.4,
                                     "color": [0, 1, 0, 1], "endColor": [0, 1, 0, 1], "minVertexDistance": 0.05}]})",
                 R"({"name": "Sparks", "transform": {"position": [0, 1, 5]},
                     "components": [{"type": "ParticleSystem", "startSpeed": 0, "startSize": 0.5, "startLifetime": 2,
                                     "emissionRate": 20, "startColor": [0, 0, 1, 1]}]})"}));
     for (int i = 0; i <= 20; ++i) {
-        obj("Streak")->transform().setPosition({-2.0f + 0.2f * static_cast<float>(i), 0, 5});
+        obj("Streak")->transform().setPosition({-2.0f + 0.2f * static_cast<float>(i), 0, 9});
         tw->frames(1);
     }
     Picture p = draw(0);
-    const auto mid = project({0, 0, 5}), above = project({0, 0.5f, 5}), spark = project({0, 1, 5});
+    const auto mid = project({0, 0, 9}), above = project({0, 0.5f, 9}), spark = project({0, 1, 5});
     EXPECT_LE(distance(p.at(mid.first, mid.second), {0, 255, 0}), 3) << p.at(mid.first, mid.second);
     EXPECT_LE(distance(p.at(above.first, above.second), {0, 0, 0}), 1);
     EXPECT_LE(distance(p.at(spark.first, spark.second), {0, 0, 255}), 3) << p.at(spark.first, spark.second);
@@ -267,6 +267,25 @@ TEST_F(GlRender3d, TrailsAndParticlesAreDrawn) {
     obj("Sparks")->getComponent<ParticleSystem>()->Stop();
     p = draw(0);
     EXPECT_LE(distance(p.at(spark.first, spark.second), {0, 0, 0}), 1);
+}
+
+TEST_F(GlRender3d, ATrailRunningBackUnderTheCameraFadesBeforeItReachesTheScreensEdge) {
+    // A chase camera's view of a car's exhaust trail: the car drives away from a point just behind
+    // the camera to 11 m ahead, 1.2 m below the camera.
+    load(scene({camera(),
+                R"({"name": "Smoke", "transform": {"position": [0, -1.2, -1]},
+                    "components": [{"type": "TrailRenderer", "time": 10, "width": 0.5, "endWidth": 0.5,
+                                    "color": [1, 1, 1, 1], "endColor": [1, 1, 1, 1], "minVertexDistance": 0.05}]})"}));
+    for (int i = 0; i <= 60; ++i) {
+        obj("Smoke")->transform().setPosition({0, -1.2f, -1.0f + 0.2f * static_cast<float>(i)});
+        tw->frames(1);
+    }
+    const Picture p = draw(0);
+    const auto far = project({0, -1.2f, 10});
+    EXPECT_GT(p.at(far.first, far.second).r, 200) << "the trail away from the camera is drawn";
+
+    for (int y = kHeight - 6; y < kHeight; ++y)
+        EXPECT_LE(distance(p.at(kWidth / 2, y), {0, 0, 0}), 2) << "row " << y << ": " << p.at(kWidth / 2, y);
 }
 
 TEST_F(GlRender3d, CamerasDrawByDepthIntoTheirViewportRects) {

@@ -1,0 +1,69 @@
+// Walks every screen of the real main scene as a player reaches it (intro,
+// lobby and its popups, settings, loading, pre-run panel, the run, pause, the
+// tally and the other play panels), calling `visit` with a name at each.
+// Panels the flow reaches only late are shown for the visit and hidden again.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "tests/support/RealGame.h"
+
+namespace screenwalk {
+
+using Visit = std::function<void(const std::string& screen)>;
+
+inline void Peek(RealGame& game, const std::string& path, const Visit& visit) {
+    GameObject* g = game.obj(path);
+    if (!g) {
+        ADD_FAILURE() << "no object " << path;
+        return;
+    }
+    const bool was = g->activeSelf();
+    g->setActive(true);
+    visit(path);
+    g->setActive(was);
+}
+
+inline void Walk(RealGame& game, const Visit& visit) {
+    EXPECT_TRUE(game.loaded);
+    game.frames(2);
+    visit("intro");
+    EXPECT_TRUE(game.click("UI/Intro/Next"));
+    visit("lobby");
+    Peek(game, "UI/Lobby/AllClearPanel", visit);
+    Peek(game, "UI/Lobby/BuyPanel", visit);
+    EXPECT_TRUE(game.click("UI/Lobby/SettingsButton"));
+    visit("settings");
+    EXPECT_TRUE(game.click("UI/Lobby/SettingPanel/Frame/Close"));
+    Peek(game, "CameraView/CameraViewPopup", visit);
+    // Screens the lobby hands over to: the lobby hides while they show.
+    game.show("UI/Lobby", false);
+    for (const char* root : {"UI/Tuning", "UI/StageMap", "UI/EndScreen"}) Peek(game, root, visit);
+    game.show("UI/Lobby", true);
+    EXPECT_TRUE(game.click("UI/Lobby/StartButton"));
+    visit("loading");
+    for (const char* info : {"LoadingScreen/Panel/RacingInfo", "LoadingScreen/Panel/DefenceInfo"}) {
+        GameObject* normal = game.obj("LoadingScreen/Panel/NormalInfo");
+        const bool wasNormal = normal && normal->activeSelf();
+        if (normal) normal->setActive(false);
+        Peek(game, info, visit);
+        if (normal) normal->setActive(wasNormal);
+    }
+    game.seconds(4);
+    visit("pre-run");
+    EXPECT_TRUE(game.click("Play/HUD/GuideRacingPanel/Body/Close"));
+    EXPECT_TRUE(game.click("Play/HUD/NextPanel/Body/Start"));
+    game.frames(5);
+    visit("run");
+    Peek(game, "Play/HUD/DrivingControls/Booster", visit);
+    Peek(game, "Play/HUD/RearView", visit);
+    Peek(game, "Play/HUD/ItemPopup", visit);
+    EXPECT_TRUE(game.click("Play/HUD/Pause"));
+    visit("pause");
+    EXPECT_TRUE(game.click("Play/HUD/PausePanel/Body/Resume"));
+    for (const char* panel : {"Play/HUD/ResultPanel", "Play/HUD/AlertPanel", "Play/HUD/GuideDefencePanel", "OilPanel"})
+        Peek(game, panel, visit);
+}
+
+}  // namespace screenwalk

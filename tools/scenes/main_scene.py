@@ -5,6 +5,7 @@ live in their own modules."""
 import main_car
 import main_lobby
 import main_play
+import main_race
 import main_settings
 
 from scenelib import (ACCENT_DEFENCE, ACCENT_NORMAL, ACCENT_RACING, BUTTON, DARK_TEXT, PANEL, PRIMARY, WHITE,
@@ -60,7 +61,7 @@ def game_manager():
               raceManager=ref("#raceManager"), avatarSceneLoad=ref("#avatarSceneLoad"),
               defenceSceneLoad=ref("#defenceSceneLoad"), selectCar=ref("#selectCar"), skiner=ref("#lobbyObj"),
               tuning=ref("#tuning"), followCamera=ref("#ingameCam"),
-              faildTxt=ref("#faildTxt"), countdownText=ref("#countdownText"), winNameTxt=ref("#winNameTxt"),
+              faildTxt=ref("#faildTxt"), countdownText=ref(main_race.COUNTDOWN_TEXT), winNameTxt=ref("#winNameTxt"),
               oilTxt=ref("#oilTxt"), mapOilTxt=ref("#mapOilTxt"), pauseButton=ref("#pauseButton"),
               oilButton=ref("#oilButton"), loadingPanel=ref("#loadingScreen"), nextPanel=ref("#nextPanel"),
               racePanel=ref("#racePanel"), faildPopup=ref("#faildPopup"), resultPanel=ref("#resultPanel"),

@@ -15,7 +15,7 @@ def race_manager():
 
 def countdown_text():
     """The race countdown, "3", "2", "1", "GO!", in the middle of the screen (empty outside the countdown)."""
-    return text("RaceCountdown", "", 0, 60, 480, 200, size=140, color=rgb(250, 190, 40), id="raceCountdownText")
+    return text("RaceCountdown", "", 0, 90, 480, 160, size=120, color=rgb(250, 190, 40), id="raceCountdownText")
 
 
 def race_panel():

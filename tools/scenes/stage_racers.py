@@ -1,4 +1,4 @@
-"""The AI racers of the area scenes: three rival cars per zone that drive the zone's own road from a start grid
+"""The AI racers of the area scenes: two rival cars per zone that drive the zone's own road from a start grid
 beside the player to a little past the goal arch, and the race manager on each area scene's root that lists
 every rival of the scene.
 
@@ -21,18 +21,19 @@ import os
 
 START_BACK = 14.0     # the player's start (0, 1, 0) lies this far along the centre line
 GRID_SIDE = 3.0       # the rivals beside the player, from the centre line
-GRID_BACK = 7.0       # the third rival's place behind the other two
 ROAD_EDGE = 3.3       # the farthest a rival's centre goes from the centre line
 PAST_GOAL = 8.0       # the last waypoint, past the goal arch on the run-out
 SAMPLE = 2.0          # metres between the samples of a rival's line
 SWERVE = 0.5          # the most a rival's line moves sideways per metre
 CAR_HALF_WIDTH = 1.0
-CLEARANCE = 0.4       # room kept between a rival and an obstacle
-APPROACH = 8.0        # metres before and after an obstacle where the line keeps clear of it
+CAR_HALF_LENGTH = 2.15
+CLEARANCE = 0.4       # room kept between a rival and an obstacle, sideways and lengthways
 TOLERANCE = 0.08      # a waypoint is left out when the line runs this close to straight past it
 
-# (start side, start back, lane) of each rival; the lane is its place from the centre line (+ is right).
-RIVALS = [(-GRID_SIDE, 0.0, -2.4), (GRID_SIDE, 0.0, 2.4), (-GRID_SIDE, GRID_BACK, 0.0)]
+# (start side, start back, lane) of each rival; the lane is its place from the centre line (+ is right). The
+# player starts on the centre line, so the two rivals, which drive through the player's car rather than into it,
+# keep to the outer lanes and meet the player only where it steers into their lane.
+RIVALS = [(-GRID_SIDE, 0.0, -2.7), (GRID_SIDE, 0.0, 2.7)]
 
 
 def speed_range(area):
@@ -184,20 +185,21 @@ def _clear(side, blockers):
 
 
 def rival_line(road, obstacles, start_side, start_at, lane, end_at):
-    """The side of a rival's line at every sample from its start to its last waypoint: its lane, swerving round
-    the obstacles, changing side at most SWERVE metres per metre."""
+    """The side of a rival's line at every sample from its start to its last waypoint: its lane, or beside the
+    obstacles where it would touch them (those samples are fixed), and in between changing side at most SWERVE
+    metres per metre, so that it moves over before an obstacle and back after it."""
     samples = [start_at + SAMPLE * k for k in range(int((end_at - start_at) / SAMPLE) + 1)] + [end_at]
     candidates = [round(-ROAD_EDGE + 0.1 * k, 2) for k in range(int(2 * ROAD_EDGE / 0.1) + 1)]
     sides, fixed = [], []
     for k, d in enumerate(samples):
-        blockers = [(s, hw) for (od, s, hw, hl) in obstacles if abs(d - od) <= hl + APPROACH]
+        # A sample's car may touch an obstacle, or the line to the next sample may run into it.
+        reach = CAR_HALF_LENGTH + CLEARANCE + SAMPLE
+        blockers = [(s, hw) for (od, s, hw, hl) in obstacles if abs(d - od) <= hl + reach]
         want = start_side if k == 0 else lane
         if blockers and not _clear(want, blockers):
             free = [c for c in candidates if _clear(c, blockers)]
             want = min(free, key=lambda c: abs(c - lane)) if free else want
-            fixed.append(bool(free))
-        else:
-            fixed.append(k == 0)
+        fixed.append(k == 0 or (bool(blockers) and _clear(want, blockers)))
         sides.append(want)
     for order in (range(1, len(samples)), range(len(samples) - 2, -1, -1)):
         for k in order:
@@ -247,7 +249,7 @@ def add_racers(plan, zone_children, ids):
             {"name": f"P{j}", "id": pid, "transform": {"position": [_r(x), 0, _r(z)]}}
             for j, (pid, (x, z)) in enumerate(zip(point_ids, line))]})
         (x0, z0), (x1, z1) = line[0], line[1]
-        paint = PAINTS[k % len(PAINTS)][0]
+        paint = PAINTS[(k + plan.zone) % len(PAINTS)][0]  # two colours apart in every zone, changing by zone
         models = [{"template": model_template(paint, style), "name": f"Model{n}",
                    **({} if n == 0 else {"active": False})} for n, style in enumerate(STYLES)]
         cars.append({"name": f"RaceCar{k}", "id": ids(f"race{k}"),

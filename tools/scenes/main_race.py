@@ -38,6 +38,6 @@ def race_panel():
 
 def faild_popup():
     """The race-lost popup: its heading, and the winner's line ("1st place" and the rival's nickname)."""
-    return panel("FaildPopup", 0, 0, 560, 300, accent=ACCENT_RACING, active=False, id="faildPopup", children=[
-        text("Line", cap("race", "lost"), 0, 60, 500, 50, size=32, id="faildTxt"),
-        text("Winner", "", 0, -10, 500, 50, size=28, id="winNameTxt")])
+    return panel("FaildPopup", 0, 0, 560, 240, accent=ACCENT_RACING, active=False, id="faildPopup", children=[
+        text("Line", cap("race", "lost"), 0, 36, 500, 50, size=32, id="faildTxt"),
+        text("Winner", "", 0, -34, 500, 50, size=28, id="winNameTxt")])

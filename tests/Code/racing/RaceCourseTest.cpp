@@ -46,10 +46,9 @@ TEST(AreaRacers, EveryZoneHasRivalsThatStartBesideTheCarMissTheObstaclesAndCross
     TestWorld tw;
     tw.world.addSystem<PrefsStore>("");
     for (int area = 1; area <= kAreas; ++area) {
-        const std::string name = "Stage" + std::to_string(area);
-        SCOPED_TRACE(name);
-        Scene* scene = tw.scenes.loadSceneNow(name, LoadSceneMode::Additive);
-        ASSERT_NE(scene, nullptr);
+        SCOPED_TRACE(area);
+        Scene* scene = tw.scenes.loadSceneNow("Stage" + std::to_string(area), LoadSceneMode::Additive);
+        ASSERT_TRUE(scene && scene->roots().size() == 1);
         GameObject& root = *scene->roots().front();
         RaceManager* race = root.getComponent<RaceManager>();
         ASSERT_NE(race, nullptr) << "the area's race manager sits on its root";

@@ -225,3 +225,22 @@ TEST_F(NoAreaRace, TheCarsResetAndTheGoalSkipTheAiCarsWithAWarning) {
 
 }  // namespace
 }  // namespace racetest
+
+namespace racetest {
+namespace {
+
+TEST_F(Race, AnAiCarAtTheGoalWithNoShownRaceManagerSkipsTheLostRaceWithAWarning) {
+    tw->loadInline("Spare", R"({"objects": [{"name": "Spare", "active": false,
+                                             "components": [{"type": "RaceManager"}]}]})");
+    RaceManager::Instance = obj("Spare")->getComponent<RaceManager>();
+    tw->world.log().clear();
+    rival(0).OnChildTriggerEnter(*obj("Stage1/Zone0/Goal")->getComponent<Collider>());
+    EXPECT_EQ(tw->world.log().count("RaceManager: no shown race manager in play; the lost race is skipped"), 1u);
+    EXPECT_FALSE(logged("couldn't be started"));
+    EXPECT_FALSE(logged("우승했습니다"));
+    EXPECT_TRUE(AutoRaceCar::raceFinished);
+    EXPECT_FALSE(gm->isLive);
+}
+
+}  // namespace
+}  // namespace racetest

@@ -14,8 +14,9 @@ def race_manager():
 
 
 def countdown_text():
-    """The race countdown, "3", "2", "1", "GO!", in the middle of the screen (empty outside the countdown)."""
-    return text("RaceCountdown", "", 0, 90, 480, 160, size=120, color=rgb(250, 190, 40), id="raceCountdownText")
+    """The race countdown, "3", "2", "1", "GO!", in the middle of the screen over the car (white reads on every
+    car colour); empty outside the countdown."""
+    return text("RaceCountdown", "", 0, 40, 480, 140, size=110, id="raceCountdownText")
 
 
 def race_panel():

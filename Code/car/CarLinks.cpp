@@ -1,10 +1,10 @@
 #include "Code/car/CarLinks.h"
 
 #include "Code/game/GameManager.h"
+#include "Code/racing/RaceManager.h"
 
-// The defence scene loader has no popups or zombie count yet, and the race
-// manager no instance or AI reset: until they do, these calls have nothing to
-// reach and do nothing.
+// The defence scene loader has no popups or zombie count yet: until it does,
+// the defence calls have nothing to reach and do nothing.
 namespace CarLinks {
 
 void HideDefencePopup(GameManager&) {}
@@ -13,6 +13,12 @@ void ShowCrashPopup(GameManager&) {}
 
 void RecountDefenceZombies(GameManager&) {}
 
-void ResetRaceCars() {}
+void ResetRaceCars() {
+    if (RaceManager* race = RaceManager::LiveInstance("the AI cars' reset")) race->resetPosition();
+}
+
+void StopRaceCars() {
+    if (RaceManager* race = RaceManager::LiveInstance("the AI cars' stop")) race->carStop();
+}
 
 }  // namespace CarLinks

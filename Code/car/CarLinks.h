@@ -13,6 +13,9 @@ void ShowCrashPopup(GameManager& gm);
 // The defence zombie count is taken again (and the stage clears when none are left).
 void RecountDefenceZombies(GameManager& gm);
 // Every AI race car back to its start, through the race manager created last;
-// skipped when that one is gone or inactive.
+// skipped (with a warning) when that one is gone.
 void ResetRaceCars();
+// Every AI race car stops (the player reached the goal), through the same race
+// manager; skipped the same way.
+void StopRaceCars();
 }  // namespace CarLinks

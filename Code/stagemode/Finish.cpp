@@ -1,5 +1,6 @@
 #include "Code/stagemode/Finish.h"
 
+#include "Code/car/CarLinks.h"
 #include "Code/car/Player.h"
 #include "Code/game/GameManager.h"
 #include "Code/services/sound/Sounder.h"
@@ -33,8 +34,10 @@ void Finish::onTriggerEnter(Collider& other) {
 
     gm->isFinish = true;
     if (Button* pause = gm->pauseButton.get()) pause->interactable = false;
-    if (!gm->racingMode)
-        if (CountdownTimer* timer = gm->countdownTimer.get()) timer->StopCountdown();
+    if (gm->racingMode)
+        CarLinks::StopRaceCars();
+    else if (CountdownTimer* timer = gm->countdownTimer.get())
+        timer->StopCountdown();
 
     const bool isFinish = CompareTag("Finish");
     if (isFinish) {

@@ -3,6 +3,7 @@ its driving controls, and the panels that open over play (pre-run, result, time-
 
 import main_car
 import main_settings
+import main_race
 import stage_scenes
 
 from scenelib import (ACCENT_DEFENCE, ACCENT_NORMAL, ACCENT_RACING, BUTTON, DARK_TEXT, PANEL, PRIMARY, VEIL, WHITE,
@@ -44,7 +45,7 @@ def logic():
         Node("CountdownTimer", timer, id="countdownTimer"),
         Node("ResultAction", result, id="resultAction"),
         car_picker,
-        Node("RaceManager", comp("RaceManager"), id="raceManager"),
+        main_race.race_manager(),
         Node("DefenceSceneLoad", comp("DefenceSceneLoad"), id="defenceSceneLoad"),
     ])
 
@@ -196,12 +197,6 @@ def alert_panel():
         text("Note", cap("play", "back_to_start"), 0, -60, 480, 36, size=SMALL)])
 
 
-def faild_popup():
-    return panel("FaildPopup", 0, 0, 560, 300, accent=ACCENT_RACING, active=False, id="faildPopup", children=[
-        text("Line", "", 0, 60, 500, 50, size=24, id="faildTxt"),
-        text("Winner", "", 0, 0, 500, 50, size=28, id="winNameTxt")])
-
-
 def guide_panels():
     racing = panel("GuideRacingPanel", 0, 0, 720, 420, active=False, id="hud_guideRacing", children=[
         text("Heading", cap("play", "guide_heading"), 0, 160, 640, 50, size=32),
@@ -230,14 +225,15 @@ def hud():
     return canvas("HUD", 1, children=top_bar() + [
         driving_controls(),
         main_settings.computer_controls(),
+        main_race.countdown_text(),
         item_popup(),
         image("NewIcon", 0, 0, 10, 10, rgb(250, 190, 40), active=False, id="newIcon"),
         group("DefenceUI", active=False, id="hud_defenceUI"),
         next_panel(),
-        panel("RacePanel", 0, 0, 640, 420, accent=ACCENT_RACING, active=False, id="racePanel"),
+        main_race.race_panel(),
         result_panel(),
         alert_panel(),
-        faild_popup(),
+        main_race.faild_popup(),
     ] + guide_panels() + [pause_panel()])
 
 

@@ -8,6 +8,7 @@ import main_end
 import main_lobby
 import main_map
 import main_play
+import main_race
 import main_settings
 import main_stagetest
 import main_tuning
@@ -65,7 +66,7 @@ def game_manager():
               raceManager=ref("#raceManager"), avatarSceneLoad=ref("#avatarSceneLoad"),
               defenceSceneLoad=ref("#defenceSceneLoad"), selectCar=ref("#selectCar"), skiner=ref("#lobbyObj"),
               tuning=ref("#tuningObj"), followCamera=ref("#ingameCam"),
-              faildTxt=ref("#faildTxt"), countdownText=ref("#countdownText"), winNameTxt=ref("#winNameTxt"),
+              faildTxt=ref("#faildTxt"), countdownText=ref(main_race.COUNTDOWN_TEXT), winNameTxt=ref("#winNameTxt"),
               oilTxt=ref("#oilTxt"), mapOilTxt=ref("#mapOilTxt"), pauseButton=ref("#pauseButton"),
               oilButton=ref("#oilButton"), loadingPanel=ref("#loadingScreen"), nextPanel=ref("#nextPanel"),
               racePanel=ref("#racePanel"), faildPopup=ref("#faildPopup"), resultPanel=ref("#resultPanel"),

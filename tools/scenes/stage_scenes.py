@@ -14,6 +14,8 @@ import math
 import os
 import random
 
+import stage_racers
+
 AREAS = 11
 ZONES = 9
 
@@ -510,20 +512,23 @@ def zone_objects(plan, ids):
 
 def zone(area, index):
     plan = ZonePlan(area, index)
-    children, set_stage = zone_objects(plan, lambda name: f"z{index}_{name}")
+    ids = lambda name: f"z{index}_{name}"
+    children, set_stage = zone_objects(plan, ids)
+    stage_racers.add_racers(plan, children, ids)
     return obj(f"Zone{index}", [set_stage], children=children, active=False)
 
 
 def area_scene(area):
     name = f"Stage{area}"
-    return {"objects": [obj(name, children=[zone(area, z) for z in range(ZONES)])]}
+    return {"objects": [stage_racers.add_race_manager(obj(name, children=[zone(area, z) for z in range(ZONES)]))]}
 
 
 def write_compact(path, doc):
     """One object per line under the root, so that the files stay small and still diff well."""
     with open(path, "w", encoding="utf-8") as f:
         root = doc["objects"][0]
-        f.write('{"objects": [{"name": %s, "children": [\n' % json.dumps(root["name"]))
+        head = {k: v for k, v in root.items() if k != "children"}
+        f.write('{"objects": [' + json.dumps(head, ensure_ascii=False, separators=(",", ":"))[:-1] + ',"children": [\n')
         zones = root["children"]
         for zi, zone_obj in enumerate(zones):
             head = {k: v for k, v in zone_obj.items() if k != "children"}
@@ -539,6 +544,7 @@ def write_compact(path, doc):
 def write_all(assets_dir):
     write_materials(os.path.join(assets_dir, "materials"))
     write_templates(os.path.join(assets_dir, "prefabs"))
+    stage_racers.write_assets(assets_dir)
     written = []
     for area in range(1, AREAS + 1):
         path = os.path.join(assets_dir, "scenes", f"Stage{area}.json")

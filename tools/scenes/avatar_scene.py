@@ -11,7 +11,7 @@ button (the two the screen never switches).
 
 import drivers_data
 from scenelib import (ACCENT_DEFENCE, ACCENT_NORMAL, BUTTON_DISABLED, DARK_TEXT, PANEL, PRIMARY, VEIL, WHITE, Node,
-                      button, call, canvas, cap, comp, image, rect, ref, rgb, text)
+                      button, call, canvas, cap, comp, image, rect, ref, rgb, text, icon)
 
 ROOT = "#avatarScreen"
 UNSELECTED = rgb(0x22, 0x3F, 0x87)   # the screen marks the other drivers in this colour
@@ -98,7 +98,7 @@ def build():
                on_click=[call(ROOT, "Avatar", "back")]),
         text("Title", cap("avatar", "title"), -250, 318, 360, 60, size=44, align="MiddleLeft"),
         image("Balance", 450, 318, 340, 50, rgb(30, 34, 44, 200), raycast=False, children=[
-            image("Coin", -142, 0, 28, 28, PRIMARY, raycast=False),
+            icon("MoneyIcon", "money", -138, 0, 40),
             text("TotalMoney", "", 16, 0, 284, 40, size=22, align="MiddleRight", id="avatar_totalMoneyTxt")]),
         text("Pick", cap("avatar", "pick"), -332, 258, 600, 36, size=20, color=SOFT, align="MiddleLeft"),
         Node("Drivers", rect(0, 0, 1280, 720), children=[driver_button(i) for i in range(drivers_data.COUNT)]),

@@ -20,11 +20,21 @@
 
 namespace {
 
-// The nearest object at or above g that starts a modal layer (it holds a "Veil"), or its root.
+// An object that covers the whole screen with a picture that takes the pointer: nothing under it can be pressed.
+bool CoversTheScreen(const GameObject& g) {
+    const Image* img = g.getComponent<Image>();
+    if (!img || !img->enabled() || !img->raycastTarget || !g.getComponent<RectTransform>()) return false;
+    const Rect r = uiCanvasRect(g);
+    return r.width >= 1280 && r.height >= 720;
+}
+
+// The nearest object at or above g that starts a modal layer (it holds a "Veil" or covers the
+// screen itself), or its root.
 const GameObject* LayerOf(const GameObject& g) {
     const GameObject* top = &g;
     for (const GameObject* p = &g; p; p = p->parent()) {
         top = p;
+        if (p != &g && CoversTheScreen(*p)) return p;
         for (const auto& child : p->children())
             if (child->name == "Veil" && child->activeSelf()) return p;
     }

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <regex>
 #include <string>
 
@@ -47,6 +49,19 @@ bool SameWordInLanguage(const std::string& language, const std::string& s) {
     return it != kSame.end() && std::regex_match(s, it->second);
 }
 
+// Texts the game reads from that language's own text asset (the hired drivers' names, for one).
+bool FromLanguageAsset(const std::string& language, const std::string& s) {
+    static std::map<std::string, std::string> assets;
+    auto it = assets.find(language);
+    if (it == assets.end()) {
+        std::ifstream in(std::string(COURIER_SOURCE_DIR) + "/assets/texts/avatars/avatar_" + language + ".csv");
+        std::stringstream all;
+        all << in.rdbuf();
+        it = assets.emplace(language, all.str()).first;
+    }
+    return !s.empty() && it->second.find(s) != std::string::npos;
+}
+
 bool HasLatinLetters(const std::string& s) {
     return std::any_of(s.begin(), s.end(), [](unsigned char c) { return std::isalpha(c); });
 }
@@ -73,7 +88,8 @@ TEST(ScreenTexts, EveryShownTextFollowsTheLanguage) {
             }
             const auto en = english.find(where);
             if (en == english.end() || en->second.text != s.text) continue;
-            EXPECT_FALSE(HasLatinLetters(s.text) && !SameInEveryLanguage(s.text) && !SameWordInLanguage(language, s.text))
+            EXPECT_FALSE(HasLatinLetters(s.text) && !SameInEveryLanguage(s.text) && !SameWordInLanguage(language, s.text) &&
+                         !FromLanguageAsset(language, s.text))
                 << locale << ": " << where << " shows the English \"" << s.text << "\"";
         }
         EXPECT_EQ(language, std::string(locale).substr(0, 2));

@@ -25,6 +25,19 @@ inline void Peek(RealGame& game, const std::string& path, const Visit& visit) {
     g->setActive(was);
 }
 
+// Shows a screen root and one of its views together (both hidden again after the visit).
+inline void PeekWithin(RealGame& game, const std::string& root, const std::string& view, const Visit& visit) {
+    GameObject* r = game.obj(root);
+    if (!r) {
+        ADD_FAILURE() << "no object " << root;
+        return;
+    }
+    const bool was = r->activeSelf();
+    r->setActive(true);
+    Peek(game, root + "/" + view, visit);
+    r->setActive(was);
+}
+
 inline void Walk(RealGame& game, const Visit& visit) {
     EXPECT_TRUE(game.loaded);
     game.frames(2);
@@ -33,14 +46,35 @@ inline void Walk(RealGame& game, const Visit& visit) {
     visit("lobby");
     Peek(game, "UI/Lobby/AllClearPanel", visit);
     Peek(game, "UI/Lobby/BuyPanel", visit);
+    EXPECT_TRUE(game.click("UI/Lobby/DailyBonusButton"));
+    visit("daily bonus");
+    EXPECT_TRUE(game.click("UI/DailyBonusPanel/Body/Close"));
+    EXPECT_TRUE(game.click("UI/Lobby/TuningButton"));
+    visit("tuning");
+    for (const char* popup : {"UI/Tuning/AlertPopup", "UI/Tuning/SuccessPopup", "UI/Tuning/ConfirmDowngradePopup"})
+        Peek(game, popup, visit);
+    EXPECT_TRUE(game.click("UI/Tuning/Back"));
+    EXPECT_TRUE(game.click("UI/Lobby/MapButton"));
+    visit("stage map");
+    Peek(game, "UI/StageMap/RewardPopup", visit);
+    EXPECT_TRUE(game.click("UI/StageMap/Lobby"));
+    EXPECT_TRUE(game.click("UI/Lobby/DriversButton"));
+    game.frames(2);
+    visit("drivers");
+    Peek(game, "AvatarCanvas/AlertPanel", visit);
+    Peek(game, "AvatarCanvas/ImgViewer", visit);
+    EXPECT_TRUE(game.click("AvatarCanvas/Back"));
+    game.frames(2);
     EXPECT_TRUE(game.click("UI/Lobby/SettingsButton"));
     visit("settings");
     EXPECT_TRUE(game.click("UI/Lobby/SettingPanel/Frame/Close"));
     Peek(game, "CameraView/CameraViewPopup", visit);
     // Screens the lobby hands over to: the lobby hides while they show.
     game.show("UI/Lobby", false);
-    for (const char* root : {"UI/Tuning", "UI/StageMap", "UI/EndScreen"}) Peek(game, root, visit);
+    for (const char* view : {"SuccessPanel", "StepPanel", "AllClearPanel"})
+        PeekWithin(game, "UI/EndScreen", view, visit);
     game.show("UI/Lobby", true);
+    PeekWithin(game, "StageTest", "SetTest", visit);
     EXPECT_TRUE(game.click("UI/Lobby/StartButton"));
     visit("loading");
     for (const char* info : {"LoadingScreen/Panel/RacingInfo", "LoadingScreen/Panel/DefenceInfo"}) {
@@ -62,7 +96,8 @@ inline void Walk(RealGame& game, const Visit& visit) {
     EXPECT_TRUE(game.click("Play/HUD/Pause"));
     visit("pause");
     EXPECT_TRUE(game.click("Play/HUD/PausePanel/Body/Resume"));
-    for (const char* panel : {"Play/HUD/ResultPanel", "Play/HUD/AlertPanel", "Play/HUD/GuideDefencePanel", "OilPanel"})
+    for (const char* panel : {"Play/HUD/ResultPanel", "Play/HUD/AlertPanel", "Play/HUD/GuideDefencePanel",
+                              "Play/HUD/RacePanel", "Play/HUD/FaildPopup", "Play/HUD/KeysHint", "OilPanel"})
         Peek(game, panel, visit);
 }
 

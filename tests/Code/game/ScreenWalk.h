@@ -13,29 +13,34 @@ namespace screenwalk {
 
 using Visit = std::function<void(const std::string& screen)>;
 
-inline void Peek(RealGame& game, const std::string& path, const Visit& visit) {
-    GameObject* g = game.obj(path);
-    if (!g) {
-        ADD_FAILURE() << "no object " << path;
-        return;
+// Shows an object for as long as it lives, then puts its own active flag back.
+class ShownWhile {
+public:
+    ShownWhile(RealGame& game, const std::string& path) : object_(game.obj(path)) {
+        if (!object_) {
+            ADD_FAILURE() << "no object " << path;
+            return;
+        }
+        was_ = object_->activeSelf();
+        object_->setActive(true);
     }
-    const bool was = g->activeSelf();
-    g->setActive(true);
-    visit(path);
-    g->setActive(was);
+    ~ShownWhile() {
+        if (object_) object_->setActive(was_);
+    }
+    explicit operator bool() const { return object_ != nullptr; }
+
+private:
+    GameObject* object_;
+    bool was_ = false;
+};
+
+inline void Peek(RealGame& game, const std::string& path, const Visit& visit) {
+    if (ShownWhile shown{game, path}) visit(path);
 }
 
-// Shows a screen root and one of its views together (both hidden again after the visit).
+// Shows a screen root and one of its views together for the visit.
 inline void PeekWithin(RealGame& game, const std::string& root, const std::string& view, const Visit& visit) {
-    GameObject* r = game.obj(root);
-    if (!r) {
-        ADD_FAILURE() << "no object " << root;
-        return;
-    }
-    const bool was = r->activeSelf();
-    r->setActive(true);
-    Peek(game, root + "/" + view, visit);
-    r->setActive(was);
+    if (ShownWhile shown{game, root}) Peek(game, root + "/" + view, visit);
 }
 
 inline void Walk(RealGame& game, const Visit& visit) {

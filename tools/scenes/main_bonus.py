@@ -6,7 +6,7 @@ bonus button opens it.
 """
 
 from scenelib import (ACCENT_NORMAL, BUTTON, BUTTON_DISABLED, BUTTON_PRESSED, PANEL, PRIMARY, VEIL, Node, button,
-                      call, cap, comp, group, image, primary_button, rect, ref, rgb, text)
+                      call, cap, comp, group, image, primary_button, rect, ref, rgb, text, icon)
 
 PANEL_ID = "#dailyBonusPanel"
 DAILY_BONUSES = [50, 80, 100, 150, 200, 300, 500]  # money units per attendance day
@@ -30,7 +30,7 @@ def day_card(day):
               id=f"bonus_day{day}"),
         image(f"Day{day}", x, CARD_Y, CARD_W, CARD_H, SLATE, raycast=False, children=[
             text("Name", cap("daily_bonus", f"day{day + 1}"), 0, 46, CARD_W - 8, 34, size=20, color=CAPTION),
-            image("Coin", 0, 2, 34, 34, PRIMARY, raycast=False),
+            icon("MoneyIcon", "money", 0, 2, 44),
             text("Reward", "", 0, -44, CARD_W - 8, 34, size=18, id=f"bonus_reward{day}"),
         ]),
         image(f"Claimed{day}", x, CARD_Y, CARD_W, CARD_H, rgb(20, 22, 30, 190), raycast=False, active=False,

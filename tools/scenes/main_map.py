@@ -9,7 +9,7 @@ with the claim button, and the replay button under it. The claim popup comes
 last so it draws on top."""
 
 from scenelib import (ACCENT_NORMAL, BUTTON_DISABLED, DARK_TEXT, PRIMARY, WHITE, Node, button, call, cap, comp,
-                      group, image, panel, primary_button, rect, ref, rgb, text)
+                      group, image, panel, primary_button, rect, ref, rgb, text, icon)
 
 MAP = "#mapObj"
 AREAS = 11
@@ -35,7 +35,7 @@ def _deco(name, x, y, w, h, color, **kw):
 def oil_box():
     return [
         _deco("OilBox", 430, 318, 240, 50, rgb(30, 34, 44, 200), children=[
-            _deco("OilIcon", -90, 0, 22, 30, PRIMARY, children=[_deco("Cap", 0, 18, 10, 6, PRIMARY)]),
+            icon("OilIcon", "oil", -90, 0, 34),
             text("OilTxt", "", -20, 0, 90, 40, size=28, id="mapOilTxt"),
             text("OilCost", "", 60, 0, 70, 36, size=18, color=rgb(240, 120, 110), id="map_energyNumTxt")]),
         button("OilButton", "+", 600, 318, 64, 56, fill=PRIMARY, label_color=DARK_TEXT, size=32,

@@ -10,7 +10,7 @@ downgrade confirmation is a modal card in the centre that comes last.
 
 import main_lobby
 from scenelib import (ACCENT_NORMAL, ACCENT_RACING, BUTTON_DISABLED, DARK_TEXT, PANEL, PRIMARY, VEIL, Node, button,
-                      call, cap, comp, group, image, rect, ref, rgb, text)
+                      call, cap, comp, group, image, rect, ref, rgb, text, icon)
 
 ROOT = "#tuningObj"
 STATS = [  # (caption key, Tuning method, label id, cost id)
@@ -116,7 +116,7 @@ def tuning():
                on_click=[call(ROOT, "Tuning", "backStart")]),
         text("Title", cap("tuning", "title"), -250, 318, 360, 60, size=44, align="MiddleLeft"),
         image("Balance", 450, 318, 340, 50, rgb(30, 34, 44, 200), raycast=False, children=[
-            _deco("Coin", -142, 0, 28, 28, PRIMARY),
+            icon("MoneyIcon", "money", -138, 0, 40),
             text("TotalMoney", "", 16, 0, 284, 40, size=22, align="MiddleRight", id="tuning_totalMoneyText")]),
         car_models(),
         car_buttons(),

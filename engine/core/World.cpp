@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <stdexcept>
-
-#include "engine/scene/Registry.h"
 
 World* World::current_ = nullptr;
 
@@ -16,7 +15,6 @@ World::~World() {
     for (auto& s : systems_) s->shutdown();
     // Tear scenes down newest first so that the main scene goes last.
     while (!scenes_.empty()) destroyScene(*scenes_.back());
-    routines_.clear();
     systemsByType_.clear();
     systems_.clear();
     if (current_ == this) current_ = previous_;
@@ -30,23 +28,71 @@ World* World::currentOrNull() { return current_; }
 
 // ---------------------------------------------------------------- frame
 
-template <class F> void World::visitObject(GameObject& g, F& f) {
-    if (!g.activeInHierarchy()) return;
-    for (size_t i = 0; i < g.components_.size(); ++i) {
-        Component* c = g.components_[i].get();
-        auto& st = c->engineState();
-        if (c->enabled() && st.started && !st.destroyed && st.enableCalled) f(c);
-        if (!g.activeInHierarchy()) return;
+namespace {
+constexpr const char* kKeptScene = "DontDestroyOnLoad";
+bool ordinary(const Scene& s) { return s.isLoaded() && s.name() != kKeptScene; }
+}  // namespace
+
+// Runs f on each component that overrides the hook and is started, enabled and
+// active, in scene order. Entries of components that go during the visit read
+// as null; components added during it wait for the next visit.
+template <class F> void World::visitHook(int hook, F&& f) {
+    if (hooksDirty_) rebuildHookLists();
+    std::vector<Component*>& list = hooks_->lists[static_cast<size_t>(hook)];
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (!c) continue;
+        const auto& st = c->engineState();
+        if (!c->enabled() || !st.started || st.destroyed || !st.enableCalled) continue;
+        if (!c->gameObject().activeInHierarchy()) continue;
+        f(c);
     }
-    for (size_t i = 0; i < g.children_.size(); ++i) visitObject(*g.children_[i], f);
 }
 
-template <class F> void World::visitActive(F&& f) {
+void World::rebuildHookLists() {
+    hooksDirty_ = false;
+    for (auto& list : hooks_->lists) list.clear();
+    hooks_->holes = 0;
     for (size_t si = 0; si < scenes_.size(); ++si) {
         Scene* s = scenes_[si].get();
         if (!s->isLoaded()) continue;
-        for (size_t i = 0; i < s->roots().size(); ++i) visitObject(*s->roots()[i], f);
+        for (size_t i = 0; i < s->roots().size(); ++i) collectHooks(*s->roots()[i]);
     }
+}
+
+void World::collectHooks(GameObject& g) {
+    for (auto& comp : g.components_) {
+        Component::HookSlots& slots = comp->hookSlots();
+        slots.lists = hooks_;
+        const std::uint8_t hooks = comp->engineState().frameHooks;
+        for (size_t h = 0; h < 3; ++h) {
+            auto& list = hooks_->lists[h];
+            if (hooks & (1u << h)) {
+                slots.index[h] = static_cast<int>(list.size());
+                list.push_back(comp.get());
+            } else {
+                slots.index[h] = -1;
+            }
+        }
+    }
+    for (auto& child : g.children_) collectHooks(*child);
+}
+
+void World::leaveHookLists(Component& c) {
+    Component::HookSlots& slots = c.hookSlots();
+    auto lists = std::static_pointer_cast<HookLists>(slots.lists.lock());
+    if (!lists) return;
+    for (size_t h = 0; h < 3; ++h) {
+        const int at = slots.index[h];
+        auto& list = lists->lists[h];
+        if (at < 0 || static_cast<size_t>(at) >= list.size() || list[static_cast<size_t>(at)] != &c) continue;
+        list[static_cast<size_t>(at)] = nullptr;
+        ++lists->holes;
+    }
+    // Mostly holes: build the lists anew at the next visit.
+    if (lists->holes > 256 && lists->holes * 2 > lists->lists[0].size() + lists->lists[1].size() + lists->lists[2].size())
+        if (current_ && current_->hooks_ == lists) current_->hooksDirty_ = true;
 }
 
 void World::frame(double realDt) {
@@ -61,23 +107,34 @@ void World::frame(double realDt) {
     for (auto& s : systems_) s->beginFrame();
     runPendingStarts();
 
-    if (time_.timeScale > 0.0f) {
+    const double step = time_.fixedDeltaTime;
+    if (time_.timeScale > 0.0f && step > 0) {
         fixedAccumulator_ += time_.deltaTime;
-        const double step = time_.fixedDeltaTime;
+        // A stalled frame catches up on at most the steps of the longest frame
+        // allowed, whatever the time scale; the time beyond is dropped.
+        const int maxSteps = std::max(1, static_cast<int>(std::ceil(time_.maximumDeltaTime / step - 1e-6)));
+        int steps = 0;
         while (fixedAccumulator_ + 1e-7 >= step) {
+            if (steps == maxSteps) {
+                const double dropped = std::floor((fixedAccumulator_ + 1e-7) / step) * step;
+                fixedAccumulator_ -= dropped;
+                time_.fixedTime += dropped;
+                break;
+            }
+            ++steps;
             fixedAccumulator_ -= step;
             time_.fixedTime += step;
             time_.inFixedStep = true;
-            visitActive([this](Component* c) { invoke(c, "fixedUpdate", [c] { c->fixedUpdate(); }); });
+            visitHook(0, [this](Component* c) { invoke(c, "fixedUpdate", [c] { c->fixedUpdate(); }); });
             for (auto& s : systems_) s->physicsStep(time_.fixedDeltaTime);
             time_.inFixedStep = false;
         }
     }
 
     for (auto& s : systems_) s->uiEvents();
-    visitActive([this](Component* c) { invoke(c, "update", [c] { c->update(); }); });
+    visitHook(1, [this](Component* c) { invoke(c, "update", [c] { c->update(); }); });
     resumeRoutines(false);
-    visitActive([this](Component* c) { invoke(c, "lateUpdate", [c] { c->lateUpdate(); }); });
+    visitHook(2, [this](Component* c) { invoke(c, "lateUpdate", [c] { c->lateUpdate(); }); });
     for (auto& s : systems_) s->afterLateUpdate();
     for (auto& s : systems_) s->render();
     resumeRoutines(true);
@@ -95,20 +152,20 @@ void World::queueStart(Component& c) {
     pendingStarts_.emplace_back(&c);
 }
 
+// Components that become due while these starts run (made inside a start) start in the next frame.
 void World::runPendingStarts() {
-    while (!pendingStarts_.empty()) {
-        auto batch = std::move(pendingStarts_);
-        pendingStarts_.clear();
-        for (auto& ref : batch) {
-            Component* c = ref.get();
-            if (!c) continue;
-            auto& st = c->engineState();
-            st.startQueued = false;
-            if (st.started || st.destroyed || !c->isActiveAndEnabled()) continue;
-            if (c->gameObject().destroyRequested()) continue;
-            st.started = true;
-            invoke(c, "start", [c] { c->start(); });
-        }
+    if (pendingStarts_.empty()) return;
+    auto batch = std::move(pendingStarts_);
+    pendingStarts_.clear();
+    for (auto& ref : batch) {
+        Component* c = ref.get();
+        if (!c) continue;
+        auto& st = c->engineState();
+        st.startQueued = false;
+        if (st.started || st.destroyed || st.destroyQueued || !c->isActiveAndEnabled()) continue;
+        if (c->gameObject().destroyRequested()) continue;
+        st.started = true;
+        invoke(c, "start", [c] { c->start(); });
     }
 }
 
@@ -118,47 +175,174 @@ void World::resume(RoutineState& s) {
     s.wait = WaitKind::None;
     s.handle.resume();
     s.running = false;
-    if (s.handle.done() || s.stopRequested) s.finish();
+    if (s.handle.done() || s.stopRequested || s.done) s.finish();
+}
+
+// ---------------------------------------------------------------- routine waits
+
+namespace {
+bool laterDue(const auto& a, const auto& b) { return a.until > b.until || (a.until == b.until && a.seq > b.seq); }
+bool laterStarted(const auto& a, const auto& b) { return a.seq > b.seq; }
+}  // namespace
+
+void World::scheduleRoutine(RoutineState& s) {
+    ++s.serial;
+    if (s.done || s.stopRequested) return;
+    Filed f{s.weak_from_this(), s.seq, s.serial, s.until};
+    switch (s.wait) {
+        case WaitKind::NextFrame: nextFrame_.push_back(std::move(f)); break;
+        case WaitKind::EndOfFrame: endOfFrame_.push_back(std::move(f)); break;
+        case WaitKind::Until: conditions_.push_back(std::move(f)); break;
+        case WaitKind::Seconds:
+            scaledTimers_.push_back(std::move(f));
+            std::push_heap(scaledTimers_.begin(), scaledTimers_.end(), laterDue<Filed, Filed>);
+            break;
+        case WaitKind::Realtime:
+            realTimers_.push_back(std::move(f));
+            std::push_heap(realTimers_.begin(), realTimers_.end(), laterDue<Filed, Filed>);
+            break;
+        case WaitKind::Routine:  // woken by the routine it waits on
+        case WaitKind::None: break;
+    }
+}
+
+void World::wakeRoutine(const std::shared_ptr<RoutineState>& s) {
+    if (s->done || s->wait != WaitKind::Routine) return;
+    Filed f{s, s->seq, s->serial, 0};
+    // Within the update pass, a routine the pass has not reached yet resumes in it.
+    if (inRoutinePass_ && s->seq > passCursor_ && s->seq < passLimit_) {
+        due_.push_back(std::move(f));
+        std::push_heap(due_.begin(), due_.end(), laterStarted<Filed, Filed>);
+    } else {
+        woken_.push_back(std::move(f));
+    }
+}
+
+namespace {
+// The routine a filed entry stands for, while it still waits where it was filed.
+std::shared_ptr<RoutineState> stillWaiting(const auto& f) {
+    auto s = f.routine.lock();
+    return s && !s->done && s->serial == f.serial ? s : nullptr;
+}
+}  // namespace
+
+void World::fileDue(const Filed& f) {
+    auto s = stillWaiting(f);
+    if (!s) return;
+    // A wait never ends in the frame it began.
+    if (s->sinceFrame < time_.frameCount) due_.push_back(f);
+    else notYet_.push_back(f);
+}
+
+void World::pullTimers(std::vector<Filed>& heap, double now) {
+    scratch_.clear();
+    while (!heap.empty() && heap.front().until <= now) {
+        std::pop_heap(heap.begin(), heap.end(), laterDue<Filed, Filed>);
+        Filed f = std::move(heap.back());
+        heap.pop_back();
+        auto s = stillWaiting(f);
+        if (!s) continue;
+        if (s->sinceFrame < time_.frameCount) due_.push_back(std::move(f));
+        else scratch_.push_back(std::move(f));
+    }
+    for (auto& f : scratch_) {
+        heap.push_back(std::move(f));
+        std::push_heap(heap.begin(), heap.end(), laterDue<Filed, Filed>);
+    }
+    scratch_.clear();
+}
+
+void World::dropStaleTimers() {
+    const size_t size = scaledTimers_.size() + realTimers_.size();
+    if (size <= timerSweepAt_) return;
+    for (auto* heap : {&scaledTimers_, &realTimers_}) {
+        std::erase_if(*heap, [](const Filed& f) { return !stillWaiting(f); });
+        std::make_heap(heap->begin(), heap->end(), laterDue<Filed, Filed>);
+    }
+    timerSweepAt_ = std::max<size_t>(1024, 2 * (scaledTimers_.size() + realTimers_.size()));
+}
+
+// The update pass: every routine whose wait is over, in start order. A routine
+// whose awaited routine ends during the pass resumes in it if the pass has not
+// passed it yet; routines started during the pass wait for the next frame.
+void World::resumeDueRoutines() {
+    due_.clear();
+    for (auto* list : {&nextFrame_, &conditions_}) {
+        notYet_.clear();
+        for (const Filed& f : *list) fileDue(f);
+        list->swap(notYet_);
+    }
+    notYet_.clear();
+    for (Filed& f : woken_) due_.push_back(std::move(f));
+    woken_.clear();
+    pullTimers(scaledTimers_, time_.time);
+    pullTimers(realTimers_, time_.realtimeSinceStartup);
+    std::make_heap(due_.begin(), due_.end(), laterStarted<Filed, Filed>);
+
+    inRoutinePass_ = true;
+    passCursor_ = 0;
+    passLimit_ = nextRoutineSeq_;
+    while (!due_.empty()) {
+        std::pop_heap(due_.begin(), due_.end(), laterStarted<Filed, Filed>);
+        Filed f = std::move(due_.back());
+        due_.pop_back();
+        std::shared_ptr<RoutineState> s = stillWaiting(f);
+        if (!s) continue;
+        passCursor_ = s->seq;
+        if (s->wait == WaitKind::Until) {
+            bool ready = false;
+            try {
+                ready = s->condition && s->condition();
+            } catch (const std::exception& e) {
+                logException(s->owner.get(), "routine condition", e.what());
+                s->finish();
+                continue;
+            }
+            if (!ready) {
+                conditions_.push_back(std::move(f));
+                continue;
+            }
+        } else if (s->wait == WaitKind::Routine && s->awaited && !s->awaited->done && !s->awaited->stopRequested) {
+            s->awaited->waiters.push_back(s);  // not over after all: wait on
+            continue;
+        }
+        if (!s->done) resume(*s);
+    }
+    inRoutinePass_ = false;
+    dropStaleTimers();
+}
+
+// The end-of-frame pass: the routines waiting for the end of this frame, in start order.
+void World::resumeEndOfFrameRoutines() {
+    if (endOfFrame_.empty()) return;
+    endBatch_.clear();
+    endBatch_.swap(endOfFrame_);
+    std::sort(endBatch_.begin(), endBatch_.end(), [](const Filed& a, const Filed& b) { return a.seq < b.seq; });
+    for (const Filed& f : endBatch_)
+        if (auto s = stillWaiting(f)) resume(*s);
+    endBatch_.clear();
 }
 
 void World::resumeRoutines(bool endOfFrame) {
-    const size_t n = routines_.size();
-    for (size_t i = 0; i < n; ++i) {
-        std::shared_ptr<RoutineState> s = routines_[i];
-        if (s->done) continue;
-        bool ready = false;
-        const bool later = time_.frameCount > s->sinceFrame;
-        switch (s->wait) {
-            case WaitKind::None: break;
-            case WaitKind::EndOfFrame: ready = endOfFrame; break;
-            case WaitKind::NextFrame: ready = !endOfFrame && later; break;
-            case WaitKind::Seconds: ready = !endOfFrame && later && time_.time >= s->until; break;
-            case WaitKind::Realtime: ready = !endOfFrame && later && time_.realtimeSinceStartup >= s->until; break;
-            case WaitKind::Until:
-                if (!endOfFrame && later) {
-                    Component* owner = s->owner.get();
-                    try {
-                        ready = s->condition && s->condition();
-                    } catch (const std::exception& e) {
-                        logException(owner, "routine condition", e.what());
-                        s->finish();
-                    }
-                }
-                break;
-            case WaitKind::Routine:
-                ready = !endOfFrame && (!s->awaited || s->awaited->done || s->awaited->stopRequested);
-                break;
-        }
-        if (ready && !s->done) resume(*s);
-    }
-    if (!endOfFrame) {
-        routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& s) { return s->done; }),
-                        routines_.end());
-    }
+    if (endOfFrame) resumeEndOfFrameRoutines();
+    else resumeDueRoutines();
 }
 
+namespace {
+size_t liveRoutinesUnder(GameObject& g) {
+    size_t n = 0;
+    for (auto& c : g.components())
+        for (auto& r : c->ownedRoutines()) n += !r->done;
+    for (auto& child : g.children()) n += liveRoutinesUnder(*child);
+    return n;
+}
+}  // namespace
+
 size_t World::liveRoutineCount() const {
-    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(), [](auto& s) { return !s->done; }));
+    size_t n = 0;
+    for (auto& s : scenes_)
+        for (auto& r : s->roots()) n += liveRoutinesUnder(*r);
+    return n;
 }
 
 void World::logException(Component* c, const char* what, const char* message) {
@@ -214,8 +398,14 @@ Scene& World::createScene(const std::string& name) {
     scenes_.push_back(std::make_unique<Scene>(name, nextSceneHandle_++));
     Scene& s = *scenes_.back();
     s.setLoaded(true);
-    if (!activeScene_) activeScene_ = &s;
+    if (!activeScene_ && ordinary(s)) activeScene_ = &s;
     return s;
+}
+
+void World::setActiveScene(Scene* s) {
+    // The scene of objects kept across loads is never the active one.
+    if (s && !ordinary(*s)) return;
+    activeScene_ = s;
 }
 
 Scene* World::sceneByName(std::string_view name) const {
@@ -226,7 +416,9 @@ Scene* World::sceneByName(std::string_view name) const {
 
 Scene* World::activeScene() const {
     if (activeScene_) return activeScene_;
-    return scenes_.empty() ? nullptr : scenes_.front().get();
+    for (auto& s : scenes_)
+        if (ordinary(*s)) return s.get();
+    return nullptr;
 }
 
 void World::activateScene(Scene& s) {
@@ -240,10 +432,8 @@ void World::destroyScene(Scene& s) {
         if (!g || g->scene() != &s || g->parent()) continue;
         Scene* keep = nullptr;
         for (auto& other : scenes_)
-            if (other->name() == "DontDestroyOnLoad") keep = other.get();
-        if (!keep) {
-            keep = &createScene("DontDestroyOnLoad");
-        }
+            if (other->name() == kKeptScene) keep = other.get();
+        if (!keep) keep = &createScene(kKeptScene);
         if (keep == &s) continue;
         auto owned = s.detachRoot(*g);
         keep->addRoot(std::move(owned));
@@ -253,7 +443,13 @@ void World::destroyScene(Scene& s) {
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& p) { return p.get() == &s; });
     if (activeScene_ == &s) activeScene_ = nullptr;
     if (it != scenes_.end()) scenes_.erase(it);
-    if (!activeScene_ && !scenes_.empty()) activeScene_ = scenes_.front().get();
+    // The first ordinary loaded scene takes over as the active one.
+    if (!activeScene_)
+        for (auto& other : scenes_)
+            if (ordinary(*other)) {
+                activeScene_ = other.get();
+                break;
+            }
 }
 
 // ---------------------------------------------------------------- objects
@@ -275,6 +471,7 @@ void World::destroy(GameObject* obj) {
 
 void World::destroy(Component* c) {
     if (!c || c->engineState().destroyed) return;
+    c->engineState().destroyQueued = true;  // it never starts now
     pendingDestroyComponents_.emplace_back(c);
 }
 

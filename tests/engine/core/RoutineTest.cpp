@@ -59,6 +59,22 @@ struct Host : Component {
         co_await NextFrame{};
         log.push_back("never");
     }
+    Routine HidingChild() {
+        gameObject().setActive(false);
+        co_await NextFrame{};
+    }
+    Routine StoppingChild() {
+        stopAllRoutines();
+        co_await NextFrame{};
+    }
+    Routine WaitsOn(bool hiding) {
+        log.push_back("before");
+        if (hiding) co_await HidingChild();
+        else co_await StoppingChild();
+        log.push_back("after the child");
+        co_await NextFrame{};
+        log.push_back("never");
+    }
     Routine Throws() {
         co_await NextFrame{};
         throw std::runtime_error("parse failed");
@@ -157,6 +173,20 @@ TEST_F(RoutineTest, RoutineThatHidesItsOwnObjectRunsOnToItsNextWaitAndEnds) {
     host->gameObject().setActive(true);
     frames(3);
     EXPECT_EQ(host->log.size(), 2u);
+}
+
+TEST_F(RoutineTest, ParentEndsAtItsWaitWhenTheChildHidesTheOwnerOrStopsAllInItsFirstStep) {
+    for (bool hiding : {true, false}) {
+        TestWorld w;
+        auto* h = w.world.createGameObject("H").addComponent<Host>();
+        auto parent = h->startRoutine(h->WaitsOn(hiding));
+        EXPECT_EQ(h->log, (std::vector<std::string>{"before"})) << "hiding " << hiding;
+        EXPECT_FALSE(parent.isRunning()) << "hiding " << hiding;
+        h->gameObject().setActive(true);
+        w.frames(3);
+        EXPECT_EQ(h->log, (std::vector<std::string>{"before"})) << "hiding " << hiding;
+        EXPECT_EQ(w.world.liveRoutineCount(), 0u);
+    }
 }
 
 TEST_F(RoutineTest, DestroyEndsRoutinesAndTheHandleReportsIt) {

@@ -95,7 +95,7 @@ Component* GameObject::addComponentInstance(std::unique_ptr<Component> c, bool r
     c->attach(*this, type);
     Component* raw = c.get();
     components_.push_back(std::move(c));
-    World::hooksChanged();
+    World::componentJoined(*raw);
     if (runCallbacks && activeInHierarchy_) {
         World& world = World::current();
         auto& st = raw->engineState();
@@ -120,11 +120,12 @@ Component* GameObject::addComponentByName(std::string_view typeName) {
 void GameObject::addChild(std::unique_ptr<GameObject> child, int index) {
     child->parent_ = this;
     child->setSceneRecursive(scene_);
+    GameObject& added = *child;
     if (index < 0 || index > static_cast<int>(children_.size()))
         children_.push_back(std::move(child));
     else
         children_.insert(children_.begin() + index, std::move(child));
-    World::hooksChanged();
+    World::subtreeJoined(added);
 }
 
 std::unique_ptr<GameObject> GameObject::detachChild(GameObject& child) {

@@ -21,7 +21,7 @@ GameObject& Scene::addRoot(std::unique_ptr<GameObject> obj, int index) {
         roots_.push_back(std::move(obj));
     else
         roots_.insert(roots_.begin() + index, std::move(obj));
-    World::hooksChanged();
+    World::subtreeJoined(*raw);
     return *raw;
 }
 

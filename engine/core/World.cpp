@@ -61,22 +61,69 @@ void World::rebuildHookLists() {
     }
 }
 
-void World::collectHooks(GameObject& g) {
-    for (auto& comp : g.components_) {
-        Component::HookSlots& slots = comp->hookSlots();
-        slots.lists = hooks_;
-        const std::uint8_t hooks = comp->engineState().frameHooks;
-        for (size_t h = 0; h < 3; ++h) {
-            auto& list = hooks_->lists[h];
-            if (hooks & (1u << h)) {
-                slots.index[h] = static_cast<int>(list.size());
-                list.push_back(comp.get());
-            } else {
-                slots.index[h] = -1;
-            }
+void World::appendHooks(Component& c) {
+    Component::HookSlots& slots = c.hookSlots();
+    slots.lists = hooks_;
+    const std::uint8_t hooks = c.engineState().frameHooks;
+    for (size_t h = 0; h < 3; ++h) {
+        auto& list = hooks_->lists[h];
+        if (hooks & (1u << h)) {
+            slots.index[h] = static_cast<int>(list.size());
+            list.push_back(&c);
+        } else {
+            slots.index[h] = -1;
         }
     }
+}
+
+void World::collectHooks(GameObject& g) {
+    for (auto& comp : g.components_) appendHooks(*comp);
     for (auto& child : g.children_) collectHooks(*child);
+}
+
+bool World::listed(Component& c) const {
+    Component::HookSlots& slots = c.hookSlots();
+    if (slots.lists.lock() != hooks_) return false;
+    for (size_t h = 0; h < 3; ++h) {
+        const int at = slots.index[h];
+        const auto& list = hooks_->lists[h];
+        if (at >= 0 && static_cast<size_t>(at) < list.size() && list[static_cast<size_t>(at)] == &c) return true;
+    }
+    return false;
+}
+
+bool World::anyListed(GameObject& g) const {
+    for (auto& comp : g.components_)
+        if (listed(*comp)) return true;
+    for (auto& child : g.children_)
+        if (anyListed(*child)) return true;
+    return false;
+}
+
+// True when nothing comes after g in scene order: the last root of the last scene, or its last descendant line.
+bool World::lastInOrder(const GameObject& g) const {
+    if (scenes_.empty() || scenes_.back().get() != g.scene()) return false;
+    for (const GameObject* x = &g; x; x = x->parent()) {
+        const auto& siblings = x->parent() ? x->parent()->children() : x->scene()->roots();
+        if (siblings.empty() || siblings.back().get() != x) return false;
+    }
+    return true;
+}
+
+void World::componentJoined(Component& c) {
+    World* w = current_;
+    if (!w || w->hooksDirty_ || !c.gameObject().scene()) return;  // a tree still being built joins with its root
+    GameObject& g = c.gameObject();
+    if (g.children().empty() && w->lastInOrder(g) && !w->listed(c)) w->appendHooks(c);
+    else w->hooksDirty_ = true;
+}
+
+void World::subtreeJoined(GameObject& g) {
+    World* w = current_;
+    if (!w || w->hooksDirty_ || !g.scene()) return;
+    // An object moved within the scenes is still listed where it was: the lists are built anew.
+    if (w->lastInOrder(g) && !w->anyListed(g)) w->collectHooks(g);
+    else w->hooksDirty_ = true;
 }
 
 void World::leaveHookLists(Component& c) {

@@ -108,10 +108,11 @@ public:
 
     // --- lifecycle plumbing used by GameObject and Component ---
     void queueStart(Component& c);
-    // The current world's hook lists are out of date (a component or an object joined a scene).
-    static void hooksChanged() {
-        if (current_) current_->hooksDirty_ = true;
-    }
+    // A component, or an object with its subtree, joined a scene of the current
+    // world: its hooks join the lists (at once when it comes last in scene order,
+    // at the next visit otherwise).
+    static void componentJoined(Component& c);
+    static void subtreeJoined(GameObject& g);
     // A component that goes leaves the hook lists it is in.
     static void leaveHookLists(Component& c);
     // Gives a new routine its place in the start order.
@@ -160,6 +161,10 @@ private:
     template <class F> void visitHook(int hook, F&& f);
     void rebuildHookLists();
     void collectHooks(GameObject& g);
+    void appendHooks(Component& c);
+    bool listed(Component& c) const;
+    bool anyListed(GameObject& g) const;
+    bool lastInOrder(const GameObject& g) const;
     void runPendingStarts();
     void resumeRoutines(bool endOfFrame);
     void resumeDueRoutines();

@@ -2,6 +2,8 @@
 // mode's zombies): the hook visits and the routine checks, without physics.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "engine/core/World.h"
 
 namespace {
@@ -17,17 +19,19 @@ struct Walker : Component {
     void update() override { x += Time::deltaTime(); }
 };
 
-enum Crowd { IdleObjects, OneWaitingRoutineEach, Walkers, IdleWithSpawns };
+enum Crowd { IdleObjects, OneWaitingRoutineEach, Walkers, IdleWithSpawns, WalkersWithAMove };
 
 struct Scene40k {
     World world;
+    std::vector<Transform*> objects;
 
     Scene40k(int count, Crowd crowd) {
         world.log().setEcho(false);
         world.time().fixedDeltaTime = 0.02f;
         for (int i = 0; i < count; ++i) {
             GameObject& g = world.createGameObject("Zombie");
-            if (crowd == Walkers) {
+            objects.push_back(&g.transform());
+            if (crowd == Walkers || crowd == WalkersWithAMove) {
                 g.addComponent<Walker>();
             } else {
                 auto* idle = g.addComponent<Idle>();
@@ -42,6 +46,11 @@ void runCrowd(benchmark::State& state, Crowd crowd) {
     Scene40k scene(static_cast<int>(state.range(0)), crowd);
     // One frame of 1/60 s per iteration (with a physics step in five frames out of six).
     for (auto _ : state) {
+        if (crowd == WalkersWithAMove) {
+            // The last object goes under the first and back, one move a frame: the scene order changes.
+            Transform* t = scene.objects.back();
+            t->setParent(t->parent() ? nullptr : scene.objects.front());
+        }
         if (crowd == IdleWithSpawns) {
             // One object made and one gone in every frame.
             GameObject& g = scene.world.createGameObject("Spawned");
@@ -56,10 +65,12 @@ void BM_FrameIdleObjects(benchmark::State& state) { runCrowd(state, IdleObjects)
 void BM_FrameWaitingRoutines(benchmark::State& state) { runCrowd(state, OneWaitingRoutineEach); }
 void BM_FrameUpdateWalkers(benchmark::State& state) { runCrowd(state, Walkers); }
 void BM_FrameIdleWithSpawns(benchmark::State& state) { runCrowd(state, IdleWithSpawns); }
+void BM_FrameWalkersWithAMove(benchmark::State& state) { runCrowd(state, WalkersWithAMove); }
 
-BENCHMARK(BM_FrameIdleObjects)->Arg(40000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FrameWaitingRoutines)->Arg(40000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FrameUpdateWalkers)->Arg(40000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FrameIdleWithSpawns)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameIdleObjects)->Arg(40000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWaitingRoutines)->Arg(40000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameUpdateWalkers)->Arg(40000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameIdleWithSpawns)->Arg(40000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWalkersWithAMove)->Arg(40000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -231,7 +231,7 @@ struct PhysicsSystem::Impl {
     Impl();
     ~Impl();
 
-    // --- registration (PhysicsSystem.cpp) ---
+    // --- bodies and colliders (PhysicsBodies.cpp) ---
     void flush();
     void scanWorld();
     void addBody(Rigidbody& rb);
@@ -252,7 +252,7 @@ struct PhysicsSystem::Impl {
     void pullTeleport(BodyRec& b);
     void applyBodySettings(BodyRec& b, float dt);
 
-    // --- stepping (PhysicsSystem.cpp) ---
+    // --- stepping (PhysicsStep.cpp) ---
     void step(float dt);
     void prepareBodies(float dt);
     void syncColliders();

@@ -1,3 +1,8 @@
+// The physics system's own calls: settings, layer rules and what Rigidbody and
+// Collider ask of it. The rest of the module: PhysicsBullet.cpp (the pieces of
+// Bullet's world we replace), PhysicsBodies.cpp (bodies and colliders),
+// PhysicsStep.cpp (one step), PhysicsContacts.cpp (contacts and their
+// callbacks), PhysicsQueries.cpp (rays and the static facade).
 #include "engine/physics/PhysicsSystem.h"
 
 #include <algorithm>

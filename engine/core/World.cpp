@@ -9,6 +9,7 @@ World* World::current_ = nullptr;
 
 World::World() : previous_(current_) {
     current_ = this;
+    hooks_->world = this;
 }
 
 World::~World() {
@@ -111,16 +112,16 @@ bool World::lastInOrder(const GameObject& g) const {
 }
 
 void World::componentJoined(Component& c) {
-    World* w = current_;
-    if (!w || w->hooksDirty_ || !c.gameObject().scene()) return;  // a tree still being built joins with its root
     GameObject& g = c.gameObject();
+    World* w = g.scene() ? g.scene()->world() : nullptr;  // none for a tree still being built: it joins with its root
+    if (!w || w->hooksDirty_) return;
     if (g.children().empty() && w->lastInOrder(g) && !w->listed(c)) w->appendHooks(c);
     else w->hooksDirty_ = true;
 }
 
 void World::subtreeJoined(GameObject& g) {
-    World* w = current_;
-    if (!w || w->hooksDirty_ || !g.scene()) return;
+    World* w = g.scene() ? g.scene()->world() : nullptr;
+    if (!w || w->hooksDirty_) return;
     // An object moved within the scenes is still listed where it was: the lists are built anew.
     if (w->lastInOrder(g) && !w->anyListed(g)) w->collectHooks(g);
     else w->hooksDirty_ = true;
@@ -139,7 +140,7 @@ void World::leaveHookLists(Component& c) {
     }
     // Mostly holes: build the lists anew at the next visit.
     if (lists->holes > 256 && lists->holes * 2 > lists->lists[0].size() + lists->lists[1].size() + lists->lists[2].size())
-        if (current_ && current_->hooks_ == lists) current_->hooksDirty_ = true;
+        lists->world->hooksDirty_ = true;
 }
 
 void World::frame(double realDt) {
@@ -444,6 +445,7 @@ void World::drainQueue() {
 Scene& World::createScene(const std::string& name) {
     scenes_.push_back(std::make_unique<Scene>(name, nextSceneHandle_++));
     Scene& s = *scenes_.back();
+    s.setWorld(this);
     s.setLoaded(true);
     if (!activeScene_ && ordinary(s)) activeScene_ = &s;
     return s;

@@ -108,8 +108,8 @@ public:
 
     // --- lifecycle plumbing used by GameObject and Component ---
     void queueStart(Component& c);
-    // A component, or an object with its subtree, joined a scene of the current
-    // world: its hooks join the lists (at once when it comes last in scene order,
+    // A component, or an object with its subtree, joined a scene: its hooks join
+    // that scene's world's lists (at once when it comes last in scene order,
     // at the next visit otherwise).
     static void componentJoined(Component& c);
     static void subtreeJoined(GameObject& g);
@@ -117,6 +117,7 @@ public:
     static void leaveHookLists(Component& c);
     // Gives a new routine its place in the start order.
     void addRoutine(RoutineState& s) { s.seq = nextRoutineSeq_++; }
+    void addRoutine(const std::shared_ptr<RoutineState>& s) { addRoutine(*s); }
     void resume(RoutineState& s);
     // Files a suspended routine under its wait, so that only routines due are looked at.
     void scheduleRoutine(RoutineState& s);
@@ -150,6 +151,7 @@ private:
     struct HookLists {
         std::array<std::vector<Component*>, 3> lists;  // fixedUpdate, update, lateUpdate
         size_t holes = 0;                               // entries of components that went
+        World* world = nullptr;                         // the owner, told when the lists are mostly holes
     };
     // A suspended routine filed under its wait; stale once the routine resumed or ended.
     struct Filed {

@@ -189,6 +189,36 @@ TEST_F(RoutineTest, ParentEndsAtItsWaitWhenTheChildHidesTheOwnerOrStopsAllInItsF
     }
 }
 
+// Due routines resume in the order they were started; one whose awaited routine ends earlier in the same pass
+// resumes in that pass, one the pass has already gone by resumes in the next frame.
+TEST_F(RoutineTest, DueRoutinesResumeInStartOrderWithinAPass) {
+    struct Order : Component {
+        std::vector<std::string> log;
+        RoutineHandle first, last;
+        Routine Step(const char* name) {
+            co_await NextFrame{};
+            log.push_back(name + std::string("@") + std::to_string(Time::frameCount()));
+        }
+        Routine After(RoutineHandle* h, const char* name, bool aFrameFirst) {
+            if (aFrameFirst) co_await NextFrame{};
+            co_await *h;
+            log.push_back(name + std::string("@") + std::to_string(Time::frameCount()));
+        }
+        Routine Timer() {
+            co_await WaitForSeconds(0);
+            log.push_back("timer@" + std::to_string(Time::frameCount()));
+        }
+    };
+    auto* o = tw.world.createGameObject("O").addComponent<Order>();
+    o->first = o->startRoutine(o->Step("first"));
+    o->startRoutine(o->After(&o->first, "after first", false));
+    o->startRoutine(o->Timer());
+    o->startRoutine(o->After(&o->last, "before last", true));  // waits on a routine started after it
+    o->last = o->startRoutine(o->Step("last"));
+    frames(3);
+    EXPECT_EQ(o->log, (std::vector<std::string>{"first@1", "after first@1", "timer@1", "last@1", "before last@2"}));
+}
+
 TEST_F(RoutineTest, DestroyEndsRoutinesAndTheHandleReportsIt) {
     auto h = host->startRoutine(host->Frames());
     destroy(&host->gameObject());

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/core/ComponentTypes.h"
 #include "engine/core/World.h"
-#include "engine/scene/Registry.h"
 
 Component::~Component() {
     markDead();
+    World::leaveHookLists(*this);
     for (auto& r : routines_) r->finish();
 }
 
@@ -34,7 +35,10 @@ const std::string& Component::name() const { return owner_->name; }
 const std::string& Component::tag() const { return owner_->tag; }
 bool Component::CompareTag(std::string_view t) const { return owner_->tag == t; }
 
-std::string Component::typeName() const { return type_ ? type_->name : std::string("Component"); }
+std::string Component::typeName() const {
+    const ComponentTypes* types = ComponentTypes::installed();
+    return type_ && types ? types->nameOf(*type_) : std::string("Component");
+}
 
 RoutineHandle Component::startRoutine(Routine routine) {
     auto h = routine.release();
@@ -53,7 +57,7 @@ RoutineHandle Component::startRoutine(Routine routine) {
                     routines_.end());
     routines_.push_back(s);
     World& world = World::current();
-    world.addRoutine(s);
+    world.addRoutine(*s);
     world.resume(*s);
     return RoutineHandle(s);
 }

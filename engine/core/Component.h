@@ -2,8 +2,10 @@
 // lifecycle hooks below; a component overrides the ones it needs.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -14,6 +16,10 @@ class Transform;
 class Collider;
 struct Collision;
 struct TypeInfo;
+
+// The per-frame hooks, as bits: the frame calls a hook only on components whose
+// class overrides it.
+enum FrameHook : std::uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4, kAllFrameHooks = 7 };
 
 class Component : public Object {
 public:
@@ -69,7 +75,9 @@ public:
         bool enableCalled = false;  // onEnable ran without a matching onDisable
         bool started = false;
         bool startQueued = false;
+        bool destroyQueued = false;  // destroy(component) was called; it goes at the end of the frame
         bool destroyed = false;
+        std::uint8_t frameHooks = kAllFrameHooks;  // hooks the class overrides (all when unknown)
     };
     EngineState& engineState() { return state_; }
     const EngineState& engineState() const { return state_; }
@@ -79,6 +87,12 @@ public:
     }
     std::vector<std::shared_ptr<RoutineState>>& ownedRoutines() { return routines_; }
     void endOwnedRoutines();
+    // Where the world's hook lists hold this component, so that it can leave them when it goes.
+    struct HookSlots {
+        std::weak_ptr<void> lists;
+        int index[3] = {-1, -1, -1};
+    };
+    HookSlots& hookSlots() { return hookSlots_; }
 
 private:
     GameObject* owner_ = nullptr;
@@ -86,7 +100,30 @@ private:
     bool enabled_ = true;
     EngineState state_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
+    HookSlots hookSlots_;
 };
+
+// The hooks T overrides. A hook counts as overridden unless T plainly inherits
+// Component's own; one T keeps private cannot be looked at and counts as overridden.
+template <class T> constexpr std::uint8_t frameHooksOf() {
+    std::uint8_t hooks = 0;
+    if constexpr (requires { &T::fixedUpdate; }) {
+        if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) hooks |= kFixedUpdateHook;
+    } else {
+        hooks |= kFixedUpdateHook;
+    }
+    if constexpr (requires { &T::update; }) {
+        if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) hooks |= kUpdateHook;
+    } else {
+        hooks |= kUpdateHook;
+    }
+    if constexpr (requires { &T::lateUpdate; }) {
+        if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) hooks |= kLateUpdateHook;
+    } else {
+        hooks |= kLateUpdateHook;
+    }
+    return hooks;
+}
 
 // Needed by the templates above.
 #include "engine/core/GameObject.h"

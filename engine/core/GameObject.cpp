@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/Scene.h"
+#include "engine/core/ComponentTypes.h"
 #include "engine/core/World.h"
-#include "engine/scene/Registry.h"
 
 GameObject::GameObject(std::string n) : name(std::move(n)), transform_(*this, liveness()) {}
 
@@ -90,10 +90,12 @@ void GameObject::propagateActive(bool nowActive) {
 }
 
 Component* GameObject::addComponentInstance(std::unique_ptr<Component> c, bool runCallbacks) {
-    const TypeInfo* type = Registry::instance().findByType(typeid(*c));
+    const ComponentTypes* types = ComponentTypes::installed();
+    const TypeInfo* type = types ? types->typeOf(typeid(*c)) : nullptr;
     c->attach(*this, type);
     Component* raw = c.get();
     components_.push_back(std::move(c));
+    World::componentJoined(*raw);
     if (runCallbacks && activeInHierarchy_) {
         World& world = World::current();
         auto& st = raw->engineState();
@@ -109,18 +111,21 @@ Component* GameObject::addComponentInstance(std::unique_ptr<Component> c, bool r
 }
 
 Component* GameObject::addComponentByName(std::string_view typeName) {
-    const TypeInfo* type = Registry::instance().find(typeName);
-    if (!type || !type->factory) return nullptr;
-    return addComponentInstance(type->factory(), true);
+    const ComponentTypes* types = ComponentTypes::installed();
+    std::unique_ptr<Component> c = types ? types->create(typeName) : nullptr;
+    if (!c) return nullptr;
+    return addComponentInstance(std::move(c), true);
 }
 
 void GameObject::addChild(std::unique_ptr<GameObject> child, int index) {
     child->parent_ = this;
     child->setSceneRecursive(scene_);
+    GameObject& added = *child;
     if (index < 0 || index > static_cast<int>(children_.size()))
         children_.push_back(std::move(child));
     else
         children_.insert(children_.begin() + index, std::move(child));
+    World::subtreeJoined(added);
 }
 
 std::unique_ptr<GameObject> GameObject::detachChild(GameObject& child) {

@@ -96,6 +96,7 @@ template <class T> std::vector<T*> GameObject::getComponents() const {
     return out;
 }
 template <class T> T* GameObject::getComponentInChildren(bool includeInactive) const {
+    if (destroyRequested_) return nullptr;
     if (!includeInactive && !activeInHierarchy_) return nullptr;
     if (auto* t = getComponent<T>()) return t;
     for (auto& ch : children_)
@@ -118,5 +119,7 @@ template <class T> T* GameObject::getComponentInParent() const {
     return nullptr;
 }
 template <class T> T* GameObject::addComponent() {
-    return static_cast<T*>(addComponentInstance(std::make_unique<T>(), true));
+    auto c = std::make_unique<T>();
+    c->engineState().frameHooks = frameHooksOf<T>();
+    return static_cast<T*>(addComponentInstance(std::move(c), true));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 
@@ -30,6 +31,15 @@ private:
     std::shared_ptr<Liveness> life_;
 };
 
+// Thrown by a call through a Ref whose target is gone (or that was never set).
+// The engine catches it around every callback, logs it with the component and
+// the callback, and cuts only that callback short.
+struct StaleReference : std::logic_error {
+    using std::logic_error::logic_error;
+};
+
+[[noreturn]] void throwStale(bool wasSet);
+
 template <class T>
 class Ref {
 public:
@@ -45,9 +55,11 @@ public:
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) : Ref(other.get()) {}
 
+    // get() and the bool test are for code that checks; -> and * throw
+    // StaleReference when the target is gone.
     T* get() const { return (life_ && life_->alive) ? ptr_ : nullptr; }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    T* operator->() const { return &live(); }
+    T& operator*() const { return live(); }
     explicit operator bool() const { return get() != nullptr; }
     // True for a handle that was set, whatever became of its target since.
     bool wasSet() const { return life_ != nullptr; }
@@ -60,6 +72,12 @@ public:
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
 private:
+    T& live() const {
+        T* p = get();
+        if (!p) throwStale(life_ != nullptr);
+        return *p;
+    }
+
     T* ptr_ = nullptr;
     std::shared_ptr<Liveness> life_;
 };

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "engine/core/Object.h"
 
@@ -65,7 +66,7 @@ inline Routine::NestedAwaiter Routine::operator co_await() && { return NestedAwa
 
 enum class WaitKind { None, NextFrame, Seconds, Realtime, EndOfFrame, Until, Routine };
 
-struct RoutineState {
+struct RoutineState : std::enable_shared_from_this<RoutineState> {
     Routine::Handle handle;
     Ref<Component> owner;
     WaitKind wait = WaitKind::None;
@@ -73,6 +74,9 @@ struct RoutineState {
     std::uint64_t sinceFrame = 0;
     std::function<bool()> condition;
     std::shared_ptr<RoutineState> awaited;
+    std::vector<std::weak_ptr<RoutineState>> waiters;  // routines waiting on this one to end
+    std::uint64_t seq = 0;                              // start order
+    std::uint32_t serial = 0;                           // bumped at every wait
     bool running = false;
     bool done = false;
     bool stopRequested = false;
@@ -81,6 +85,8 @@ struct RoutineState {
     // Ends the routine now, or at its next wait when it is the one running.
     void stop();
     void finish();
+    // Tells the routines waiting on this one that it has ended.
+    void wakeWaiters();
 };
 
 class RoutineHandle {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 
 Scene::~Scene() = default;
 
@@ -20,6 +21,7 @@ GameObject& Scene::addRoot(std::unique_ptr<GameObject> obj, int index) {
         roots_.push_back(std::move(obj));
     else
         roots_.insert(roots_.begin() + index, std::move(obj));
+    World::subtreeJoined(*raw);
     return *raw;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 class GameObject;
+class World;
 
 class Scene {
 public:
@@ -19,16 +20,20 @@ public:
     bool unloading() const { return unloading_; }
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
     GameObject* findRoot(std::string_view name) const;
+    // The world that holds the scene.
+    World* world() const { return world_; }
 
     // --- engine internals ---
     void setLoaded(bool v) { loaded_ = v; }
     void setUnloading(bool v) { unloading_ = v; }
+    void setWorld(World* w) { world_ = w; }
     GameObject& addRoot(std::unique_ptr<GameObject> obj, int index = -1);
     std::unique_ptr<GameObject> detachRoot(GameObject& obj);
 
 private:
     std::string name_;
     int handle_;
+    World* world_ = nullptr;
     bool loaded_ = false;
     bool unloading_ = false;
     std::vector<std::unique_ptr<GameObject>> roots_;

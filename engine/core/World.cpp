@@ -2,21 +2,20 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <stdexcept>
-
-#include "engine/scene/Registry.h"
 
 World* World::current_ = nullptr;
 
 World::World() : previous_(current_) {
     current_ = this;
+    hooks_->world = this;
 }
 
 World::~World() {
     for (auto& s : systems_) s->shutdown();
     // Tear scenes down newest first so that the main scene goes last.
     while (!scenes_.empty()) destroyScene(*scenes_.back());
-    routines_.clear();
     systemsByType_.clear();
     systems_.clear();
     if (current_ == this) current_ = previous_;
@@ -30,22 +29,25 @@ World* World::currentOrNull() { return current_; }
 
 // ---------------------------------------------------------------- frame
 
-template <class F> void World::visitObject(GameObject& g, F& f) {
-    if (!g.activeInHierarchy()) return;
-    for (size_t i = 0; i < g.components_.size(); ++i) {
-        Component* c = g.components_[i].get();
-        auto& st = c->engineState();
-        if (c->enabled() && st.started && !st.destroyed && st.enableCalled) f(c);
-        if (!g.activeInHierarchy()) return;
-    }
-    for (size_t i = 0; i < g.children_.size(); ++i) visitObject(*g.children_[i], f);
-}
+namespace {
+constexpr const char* kKeptScene = "DontDestroyOnLoad";
+bool ordinary(const Scene& s) { return s.isLoaded() && s.name() != kKeptScene; }
+}  // namespace
 
-template <class F> void World::visitActive(F&& f) {
-    for (size_t si = 0; si < scenes_.size(); ++si) {
-        Scene* s = scenes_[si].get();
-        if (!s->isLoaded()) continue;
-        for (size_t i = 0; i < s->roots().size(); ++i) visitObject(*s->roots()[i], f);
+// Runs f on each component that overrides the hook and is started, enabled and
+// active, in scene order. Entries of components that go during the visit read
+// as null; components added during it wait for the next visit.
+template <class F> void World::visitHook(int hook, F&& f) {
+    if (hooksDirty_) rebuildHookLists();
+    std::vector<Component*>& list = hooks_->lists[static_cast<size_t>(hook)];
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (!c) continue;
+        const auto& st = c->engineState();
+        if (!c->enabled() || !st.started || st.destroyed || !st.enableCalled) continue;
+        if (!c->gameObject().activeInHierarchy()) continue;
+        f(c);
     }
 }
 
@@ -61,23 +63,34 @@ void World::frame(double realDt) {
     for (auto& s : systems_) s->beginFrame();
     runPendingStarts();
 
-    if (time_.timeScale > 0.0f) {
+    const double step = time_.fixedDeltaTime;
+    if (time_.timeScale > 0.0f && step > 0) {
         fixedAccumulator_ += time_.deltaTime;
-        const double step = time_.fixedDeltaTime;
+        // A stalled frame catches up on at most the steps of the longest frame
+        // allowed, whatever the time scale; the time beyond is dropped.
+        const int maxSteps = std::max(1, static_cast<int>(std::ceil(time_.maximumDeltaTime / step - 1e-6)));
+        int steps = 0;
         while (fixedAccumulator_ + 1e-7 >= step) {
+            if (steps == maxSteps) {
+                const double dropped = std::floor((fixedAccumulator_ + 1e-7) / step) * step;
+                fixedAccumulator_ -= dropped;
+                time_.fixedTime += dropped;
+                break;
+            }
+            ++steps;
             fixedAccumulator_ -= step;
             time_.fixedTime += step;
             time_.inFixedStep = true;
-            visitActive([this](Component* c) { invoke(c, "fixedUpdate", [c] { c->fixedUpdate(); }); });
+            visitHook(0, [this](Component* c) { invoke(c, "fixedUpdate", [c] { c->fixedUpdate(); }); });
             for (auto& s : systems_) s->physicsStep(time_.fixedDeltaTime);
             time_.inFixedStep = false;
         }
     }
 
     for (auto& s : systems_) s->uiEvents();
-    visitActive([this](Component* c) { invoke(c, "update", [c] { c->update(); }); });
+    visitHook(1, [this](Component* c) { invoke(c, "update", [c] { c->update(); }); });
     resumeRoutines(false);
-    visitActive([this](Component* c) { invoke(c, "lateUpdate", [c] { c->lateUpdate(); }); });
+    visitHook(2, [this](Component* c) { invoke(c, "lateUpdate", [c] { c->lateUpdate(); }); });
     for (auto& s : systems_) s->afterLateUpdate();
     for (auto& s : systems_) s->render();
     resumeRoutines(true);
@@ -95,103 +108,26 @@ void World::queueStart(Component& c) {
     pendingStarts_.emplace_back(&c);
 }
 
+// Components that become due while these starts run (made inside a start) start in the next frame.
 void World::runPendingStarts() {
-    while (!pendingStarts_.empty()) {
-        auto batch = std::move(pendingStarts_);
-        pendingStarts_.clear();
-        for (auto& ref : batch) {
-            Component* c = ref.get();
-            if (!c) continue;
-            auto& st = c->engineState();
-            st.startQueued = false;
-            if (st.started || st.destroyed || !c->isActiveAndEnabled()) continue;
-            if (c->gameObject().destroyRequested()) continue;
-            st.started = true;
-            invoke(c, "start", [c] { c->start(); });
-        }
+    if (pendingStarts_.empty()) return;
+    auto batch = std::move(pendingStarts_);
+    pendingStarts_.clear();
+    for (auto& ref : batch) {
+        Component* c = ref.get();
+        if (!c) continue;
+        auto& st = c->engineState();
+        st.startQueued = false;
+        if (st.started || st.destroyed || st.destroyQueued || !c->isActiveAndEnabled()) continue;
+        if (c->gameObject().destroyRequested()) continue;
+        st.started = true;
+        invoke(c, "start", [c] { c->start(); });
     }
-}
-
-void World::resume(RoutineState& s) {
-    if (s.done || !s.handle) return;
-    s.running = true;
-    s.wait = WaitKind::None;
-    s.handle.resume();
-    s.running = false;
-    if (s.handle.done() || s.stopRequested) s.finish();
-}
-
-void World::resumeRoutines(bool endOfFrame) {
-    const size_t n = routines_.size();
-    for (size_t i = 0; i < n; ++i) {
-        std::shared_ptr<RoutineState> s = routines_[i];
-        if (s->done) continue;
-        bool ready = false;
-        const bool later = time_.frameCount > s->sinceFrame;
-        switch (s->wait) {
-            case WaitKind::None: break;
-            case WaitKind::EndOfFrame: ready = endOfFrame; break;
-            case WaitKind::NextFrame: ready = !endOfFrame && later; break;
-            case WaitKind::Seconds: ready = !endOfFrame && later && time_.time >= s->until; break;
-            case WaitKind::Realtime: ready = !endOfFrame && later && time_.realtimeSinceStartup >= s->until; break;
-            case WaitKind::Until:
-                if (!endOfFrame && later) {
-                    Component* owner = s->owner.get();
-                    try {
-                        ready = s->condition && s->condition();
-                    } catch (const std::exception& e) {
-                        logException(owner, "routine condition", e.what());
-                        s->finish();
-                    }
-                }
-                break;
-            case WaitKind::Routine:
-                ready = !endOfFrame && (!s->awaited || s->awaited->done || s->awaited->stopRequested);
-                break;
-        }
-        if (ready && !s->done) resume(*s);
-    }
-    if (!endOfFrame) {
-        routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& s) { return s->done; }),
-                        routines_.end());
-    }
-}
-
-size_t World::liveRoutineCount() const {
-    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(), [](auto& s) { return !s->done; }));
 }
 
 void World::logException(Component* c, const char* what, const char* message) {
     std::string who = c ? c->typeName() + " on '" + c->gameObject().name + "'" : std::string("engine");
     Log::error(fmt::format("Exception in {} ({}): {}", what, who, message));
-}
-
-int World::stashCondition(std::function<bool()> fn) {
-    int id = nextStashId_++;
-    conditionStash_.emplace(id, std::move(fn));
-    return id;
-}
-
-std::function<bool()> World::unstashCondition(int id) {
-    auto it = conditionStash_.find(id);
-    if (it == conditionStash_.end()) return {};
-    auto fn = std::move(it->second);
-    conditionStash_.erase(it);
-    return fn;
-}
-
-int World::stashAwaited(std::weak_ptr<RoutineState> awaited) {
-    int id = nextStashId_++;
-    awaitedStash_.emplace(id, std::move(awaited));
-    return id;
-}
-
-std::shared_ptr<RoutineState> World::unstashAwaited(int id) {
-    auto it = awaitedStash_.find(id);
-    if (it == awaitedStash_.end()) return nullptr;
-    auto s = it->second.lock();
-    awaitedStash_.erase(it);
-    return s;
 }
 
 void World::post(std::function<void()> fn) {
@@ -213,9 +149,16 @@ void World::drainQueue() {
 Scene& World::createScene(const std::string& name) {
     scenes_.push_back(std::make_unique<Scene>(name, nextSceneHandle_++));
     Scene& s = *scenes_.back();
+    s.setWorld(this);
     s.setLoaded(true);
-    if (!activeScene_) activeScene_ = &s;
+    if (!activeScene_ && ordinary(s)) activeScene_ = &s;
     return s;
+}
+
+void World::setActiveScene(Scene* s) {
+    // The scene of objects kept across loads is never the active one.
+    if (s && !ordinary(*s)) return;
+    activeScene_ = s;
 }
 
 Scene* World::sceneByName(std::string_view name) const {
@@ -226,7 +169,9 @@ Scene* World::sceneByName(std::string_view name) const {
 
 Scene* World::activeScene() const {
     if (activeScene_) return activeScene_;
-    return scenes_.empty() ? nullptr : scenes_.front().get();
+    for (auto& s : scenes_)
+        if (ordinary(*s)) return s.get();
+    return nullptr;
 }
 
 void World::activateScene(Scene& s) {
@@ -240,10 +185,8 @@ void World::destroyScene(Scene& s) {
         if (!g || g->scene() != &s || g->parent()) continue;
         Scene* keep = nullptr;
         for (auto& other : scenes_)
-            if (other->name() == "DontDestroyOnLoad") keep = other.get();
-        if (!keep) {
-            keep = &createScene("DontDestroyOnLoad");
-        }
+            if (other->name() == kKeptScene) keep = other.get();
+        if (!keep) keep = &createScene(kKeptScene);
         if (keep == &s) continue;
         auto owned = s.detachRoot(*g);
         keep->addRoot(std::move(owned));
@@ -253,7 +196,13 @@ void World::destroyScene(Scene& s) {
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& p) { return p.get() == &s; });
     if (activeScene_ == &s) activeScene_ = nullptr;
     if (it != scenes_.end()) scenes_.erase(it);
-    if (!activeScene_ && !scenes_.empty()) activeScene_ = scenes_.front().get();
+    // The first ordinary loaded scene takes over as the active one.
+    if (!activeScene_)
+        for (auto& other : scenes_)
+            if (ordinary(*other)) {
+                activeScene_ = other.get();
+                break;
+            }
 }
 
 // ---------------------------------------------------------------- objects
@@ -275,6 +224,7 @@ void World::destroy(GameObject* obj) {
 
 void World::destroy(Component* c) {
     if (!c || c->engineState().destroyed) return;
+    c->engineState().destroyQueued = true;  // it never starts now
     pendingDestroyComponents_.emplace_back(c);
 }
 

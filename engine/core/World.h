@@ -10,6 +10,7 @@
 //   deferred destruction
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -81,7 +82,8 @@ public:
     const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
     Scene* sceneByName(std::string_view name) const;
     Scene* activeScene() const;
-    void setActiveScene(Scene* s) { activeScene_ = s; }
+    // Refuses the scene of objects kept across loads, which is never active.
+    void setActiveScene(Scene* s);
     // Activates the roots of a freshly built scene: creation and enable callbacks run.
     void activateScene(Scene& s);
     // Tears a scene down at once: disable and destroy callbacks, then removal.
@@ -106,8 +108,21 @@ public:
 
     // --- lifecycle plumbing used by GameObject and Component ---
     void queueStart(Component& c);
-    void addRoutine(std::shared_ptr<RoutineState> s) { routines_.push_back(std::move(s)); }
+    // A component, or an object with its subtree, joined a scene: its hooks join
+    // that scene's world's lists (at once when it comes last in scene order,
+    // at the next visit otherwise).
+    static void componentJoined(Component& c);
+    static void subtreeJoined(GameObject& g);
+    // A component that goes leaves the hook lists it is in.
+    static void leaveHookLists(Component& c);
+    // Gives a new routine its place in the start order.
+    void addRoutine(RoutineState& s) { s.seq = nextRoutineSeq_++; }
+    void addRoutine(const std::shared_ptr<RoutineState>& s) { addRoutine(*s); }
     void resume(RoutineState& s);
+    // Files a suspended routine under its wait, so that only routines due are looked at.
+    void scheduleRoutine(RoutineState& s);
+    // A routine waiting on another one that has ended (or is ending) is due.
+    void wakeRoutine(const std::shared_ptr<RoutineState>& s);
     size_t liveRoutineCount() const;
     // Calls fn, catching and logging anything it throws.
     template <class F> void invoke(Component* c, const char* what, F&& fn) {
@@ -131,10 +146,34 @@ public:
     void post(std::function<void()> fn);
 
 private:
-    template <class F> void visitActive(F&& f);
-    template <class F> void visitObject(GameObject& g, F& f);
+    // The components whose class overrides each per-frame hook, in scene order:
+    // scenes in load order, each object before its children, components in order.
+    struct HookLists {
+        std::array<std::vector<Component*>, 3> lists;  // fixedUpdate, update, lateUpdate
+        size_t holes = 0;                               // entries of components that went
+        World* world = nullptr;                         // the owner, told when the lists are mostly holes
+    };
+    // A suspended routine filed under its wait; stale once the routine resumed or ended.
+    struct Filed {
+        std::weak_ptr<RoutineState> routine;
+        std::uint64_t seq;
+        std::uint32_t serial;
+        double until;
+    };
+    template <class F> void visitHook(int hook, F&& f);
+    void rebuildHookLists();
+    void collectHooks(GameObject& g);
+    void appendHooks(Component& c);
+    bool listed(Component& c) const;
+    bool anyListed(GameObject& g) const;
+    bool lastInOrder(const GameObject& g) const;
     void runPendingStarts();
     void resumeRoutines(bool endOfFrame);
+    void resumeDueRoutines();
+    void resumeEndOfFrameRoutines();
+    void fileDue(const Filed& f);
+    void pullTimers(std::vector<Filed>& heap, double now);
+    void dropStaleTimers();
     void drainQueue();
     void processDestroys();
     void destroyNow(GameObject& g);
@@ -153,7 +192,18 @@ private:
     Scene* activeScene_ = nullptr;
     int nextSceneHandle_ = 1;
     std::vector<Ref<GameObject>> kept_;
-    std::vector<std::shared_ptr<RoutineState>> routines_;
+    std::shared_ptr<HookLists> hooks_ = std::make_shared<HookLists>();
+    bool hooksDirty_ = true;
+    // Suspended routines by wait. Timers are heaps by due time; the routines due in
+    // a pass are a heap by start order, the order in which they resume.
+    std::uint64_t nextRoutineSeq_ = 1;
+    std::vector<Filed> nextFrame_, endOfFrame_, conditions_, woken_;
+    std::vector<Filed> scaledTimers_, realTimers_;
+    std::vector<Filed> due_, notYet_, scratch_, endBatch_;
+    size_t timerSweepAt_ = 1024;  // timer heaps are swept of ended routines past this size
+    bool inRoutinePass_ = false;
+    std::uint64_t passCursor_ = 0;  // start order of the routine the pass is at
+    std::uint64_t passLimit_ = 0;   // routines started during the pass wait for the next one
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<GameObject>> pendingDestroyObjects_;
     std::vector<Ref<Component>> pendingDestroyComponents_;

@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,6 +24,10 @@ namespace physics_detail {
 
 // Shapes whose closest points are at most this far apart touch.
 inline constexpr float kTouchDistance = 0.005f;
+
+// A component that takes part: enabled, on an active object, not going.
+inline bool live(const Component* c) { return c && c->engineState().enableCalled && c->isActiveAndEnabled(); }
+inline float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
 inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
 inline Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -226,7 +231,7 @@ struct PhysicsSystem::Impl {
     Impl();
     ~Impl();
 
-    // --- registration (PhysicsSystem.cpp) ---
+    // --- bodies and colliders (PhysicsBodies.cpp) ---
     void flush();
     void scanWorld();
     void addBody(Rigidbody& rb);
@@ -247,7 +252,7 @@ struct PhysicsSystem::Impl {
     void pullTeleport(BodyRec& b);
     void applyBodySettings(BodyRec& b, float dt);
 
-    // --- stepping (PhysicsSystem.cpp) ---
+    // --- stepping (PhysicsStep.cpp) ---
     void step(float dt);
     void prepareBodies(float dt);
     void syncColliders();

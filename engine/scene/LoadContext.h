@@ -26,6 +26,13 @@ public:
 
     [[noreturn]] void fail(const std::string& message) const;
 
+    // Deepest nesting of objects a file may build, templates included.
+    static constexpr int kMaxDepth = 256;
+    // The templates being built around this point, outermost first, and how
+    // deep the object being built sits: a template may not include itself.
+    std::vector<std::string> templateChain;
+    int depth = 0;
+
     // Resolves an object reference ({"ref": "Root/Child"} or {"ref": "#id"}) once
     // the tree is built, then hands it to assign. A reference that names nothing fails.
     void deferRef(const nlohmann::json& value, std::function<void(GameObject&)> assign);

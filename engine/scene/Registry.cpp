@@ -6,7 +6,20 @@
 
 Registry& Registry::instance() {
     static Registry r;
+    static const bool installed = (ComponentTypes::install(&r), true);
+    (void)installed;
     return r;
+}
+
+namespace {
+// Installs the table before main, also in a program that registers no type of its own.
+const bool installedAtStart = (Registry::instance(), true);
+}
+
+std::unique_ptr<Component> Registry::create(std::string_view name) const {
+    const TypeInfo* type = find(name);
+    if (!type || !type->factory) return nullptr;
+    return type->factory();
 }
 
 TypeInfo& Registry::add(const std::string& name, std::type_index type) {

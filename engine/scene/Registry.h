@@ -15,6 +15,8 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/ComponentTypes.h"
+
 class Component;
 class LoadContext;
 
@@ -63,13 +65,18 @@ struct TypeInfo {
     bool isA(std::string_view typeName) const;
 };
 
-class Registry {
+// The one table of types; it is also what the core sees as its ComponentTypes.
+class Registry : public ComponentTypes {
 public:
     static Registry& instance();
     TypeInfo& add(const std::string& name, std::type_index type);
     const TypeInfo* find(std::string_view name) const;
     const TypeInfo* findByType(std::type_index type) const;
     std::vector<const TypeInfo*> all() const;
+
+    const TypeInfo* typeOf(std::type_index type) const override { return findByType(type); }
+    const std::string& nameOf(const TypeInfo& type) const override { return type.name; }
+    std::unique_ptr<Component> create(std::string_view name) const override;
 
 private:
     std::vector<std::unique_ptr<TypeInfo>> types_;
@@ -114,7 +121,12 @@ template <class A> std::decay_t<A> argValue(const MethodArg& a) {
 template <class T> class ComponentType {
 public:
     explicit ComponentType(const char* name) : info_(&Registry::instance().add(name, typeid(T))) {
-        if constexpr (!std::is_abstract_v<T>) info_->factory = [] { return std::make_unique<T>(); };
+        if constexpr (!std::is_abstract_v<T>)
+            info_->factory = [] {
+                auto c = std::make_unique<T>();
+                c->engineState().frameHooks = frameHooksOf<T>();
+                return std::unique_ptr<Component>(std::move(c));
+            };
     }
     template <class B> ComponentType& base() {
         info_->baseType = typeid(B);

@@ -65,13 +65,29 @@ std::unique_ptr<Component> buildComponent(const json& c, LoadContext& ctx) {
     return comp;
 }
 
+std::string chainText(const std::vector<std::string>& chain, const std::string& last) {
+    std::string text;
+    for (const auto& t : chain) text += t + " -> ";
+    return text + last;
+}
+
 std::unique_ptr<GameObject> buildFromTemplate(const json& obj, LoadContext& ctx, const std::string& parentPath) {
     if (!obj["template"].is_string()) ctx.fail("template must be a path");
     std::string path = obj["template"].get<std::string>();
     if (!ctx.assets()) ctx.fail("no asset store for template '" + path + "'");
     auto prefab = ctx.assets()->get<Prefab>(path);
     if (!prefab) ctx.fail("template '" + path + "' could not be loaded");
+    std::string name = obj.contains("name") && obj["name"].is_string() ? obj["name"].get<std::string>()
+                       : prefab->root.contains("name") && prefab->root["name"].is_string()
+                           ? prefab->root["name"].get<std::string>()
+                           : std::string("GameObject");
+    ctx.objectPath = parentPath.empty() ? name : parentPath + "/" + name;
+    for (const auto& t : ctx.templateChain)
+        if (t == prefab->path) ctx.fail("template cycle: " + chainText(ctx.templateChain, prefab->path));
     LoadContext inner(prefab->path, ctx.assets());
+    inner.templateChain = ctx.templateChain;
+    inner.templateChain.push_back(prefab->path);
+    inner.depth = ctx.depth;
     auto g = SceneBuilder::buildObject(prefab->root, inner, "");
     inner.addRoot(g.get());
     inner.runFixups();
@@ -85,17 +101,28 @@ std::unique_ptr<GameObject> buildFromTemplate(const json& obj, LoadContext& ctx,
         else if (k == "transform") readTransform(it.value(), *g, ctx);
         else ctx.fail("a template instance may set only name, id, tag, active and transform (found '" + k + "')");
     }
-    (void)parentPath;
     return g;
 }
+
+// Counts one level of nesting for as long as it lives.
+struct DepthGuard {
+    LoadContext& ctx;
+    explicit DepthGuard(LoadContext& c) : ctx(c) {
+        if (++ctx.depth > LoadContext::kMaxDepth)
+            ctx.fail("objects nested deeper than " + std::to_string(LoadContext::kMaxDepth) + " levels");
+    }
+    ~DepthGuard() { --ctx.depth; }
+};
 }  // namespace
 
 std::unique_ptr<GameObject> SceneBuilder::buildObject(const json& obj, LoadContext& ctx, const std::string& parentPath) {
     if (!obj.is_object()) ctx.fail("an object entry must be a JSON object");
-    if (obj.contains("template")) return buildFromTemplate(obj, ctx, parentPath);
+    if (obj.contains("name") && !obj["name"].is_string()) ctx.fail("name must be a string");
     std::string name = obj.value("name", std::string("GameObject"));
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     ctx.objectPath = path;
+    DepthGuard level(ctx);
+    if (obj.contains("template")) return buildFromTemplate(obj, ctx, parentPath);
     auto g = std::make_unique<GameObject>(name);
     for (auto it = obj.begin(); it != obj.end(); ++it) {
         const std::string& k = it.key();
@@ -185,6 +212,7 @@ GameObject* instantiate(const std::shared_ptr<Prefab>& prefab, Vec3 position, Qu
     }
     World& world = World::current();
     LoadContext ctx(prefab->path, world.system<AssetStore>());
+    ctx.templateChain.push_back(prefab->path);
     std::unique_ptr<GameObject> g;
     try {
         g = SceneBuilder::buildObject(prefab->root, ctx, "");

@@ -44,8 +44,9 @@ Scene* SceneManager::activeScene() const { return World::current().activeScene()
 
 bool SceneManager::setActiveScene(Scene* s) {
     if (!s || !s->isLoaded()) return false;
-    World::current().setActiveScene(s);
-    return true;
+    World& world = World::current();
+    world.setActiveScene(s);
+    return world.activeScene() == s;
 }
 
 int SceneManager::sceneCount() const {

@@ -13,7 +13,7 @@ protected:
     GameManager* gm = nullptr;
     void SetUp() override {
         gm = &loadMain();
-        tw->frames(1);
+        tw->frames(2);  // the intro, shown inside the manager's start, starts in the frame after
     }
     std::string music() {
         AudioSource& bgm = *obj("Sound/Bgm")->getComponent<AudioSource>();

@@ -18,13 +18,22 @@ public:
     std::string label;
     bool destroySelfAtAwake = false;
     bool hideSelfAtAwake = false;
+    bool destroyComponentAtAwake = false;
+    std::string spawnAtStart;  // label of a Tracer made on a new object inside start
     void awake() override {
         note(label + ".awake");
         if (destroySelfAtAwake) destroy(&gameObject());
         if (hideSelfAtAwake) gameObject().setActive(false);
+        if (destroyComponentAtAwake) destroy(this);
     }
     void onEnable() override { note(label + ".enable"); }
-    void start() override { note(label + ".start"); }
+    void start() override {
+        note(label + ".start");
+        if (!spawnAtStart.empty()) {
+            auto* t = World::current().createGameObject(spawnAtStart).addComponent<Tracer>();
+            t->label = spawnAtStart;
+        }
+    }
     void fixedUpdate() override { note(label + ".fixed"); }
     void update() override { note(label + ".update"); }
     void lateUpdate() override { note(label + ".late"); }
@@ -34,7 +43,9 @@ public:
 
 const auto reg = ComponentType<Tracer>("Tracer").field("label", &Tracer::label)
                      .field("destroySelfAtAwake", &Tracer::destroySelfAtAwake)
-                     .field("hideSelfAtAwake", &Tracer::hideSelfAtAwake);
+                     .field("hideSelfAtAwake", &Tracer::hideSelfAtAwake)
+                     .field("destroyComponentAtAwake", &Tracer::destroyComponentAtAwake)
+                     .field("spawnAtStart", &Tracer::spawnAtStart);
 
 struct LifecycleTest : ::testing::Test {
     std::vector<std::string> trace;
@@ -97,6 +108,85 @@ TEST_F(LifecycleTest, DestroyedOrHiddenDuringCreationGetsNoStart) {
     EXPECT_EQ(std::count(t.begin(), t.end(), "shy.start"), 0);
     EXPECT_EQ(std::count(t.begin(), t.end(), "dup.destroy"), 1);
     EXPECT_EQ(tw.obj("Dup"), nullptr);
+}
+
+TEST_F(LifecycleTest, ComponentDestroyedInItsAwakeBeforeTheFirstFrameNeverStartsOrUpdates) {
+    tw.loadInline("Main", R"({"objects": [
+      {"name": "Obj", "components": [{"type": "Tracer", "label": "gone", "destroyComponentAtAwake": true},
+                                     {"type": "Tracer", "label": "stays"}]}]})");
+    tw.world.time().fixedDeltaTime = 1.0f / 60.0f;
+    tw.frames(2);
+    auto t = take();
+    for (const char* hook : {"gone.start", "gone.fixed", "gone.update", "gone.late"})
+        EXPECT_EQ(std::count(t.begin(), t.end(), hook), 0) << hook;
+    EXPECT_EQ(std::count(t.begin(), t.end(), "gone.destroy"), 1);
+    EXPECT_EQ(std::count(t.begin(), t.end(), "stays.update"), 2);
+    EXPECT_EQ(tw.obj("Obj")->getComponents<Tracer>().size(), 1u);
+}
+
+TEST_F(LifecycleTest, ObjectMadeInsideAnotherStartStartsInTheNextFrame) {
+    tw.loadInline("Main", R"({"objects": [{"name": "Spawner", "components": [
+      {"type": "Tracer", "label": "spawner", "spawnAtStart": "spawned"}]}]})");
+    tw.frames(1);
+    auto first = take();
+    EXPECT_EQ(std::count(first.begin(), first.end(), "spawner.start"), 1);
+    ASSERT_NE(tw.obj("spawned"), nullptr);
+    EXPECT_EQ(std::count(first.begin(), first.end(), "spawned.start"), 0);
+    EXPECT_EQ(std::count(first.begin(), first.end(), "spawned.update"), 0);
+    tw.frames(1);
+    auto second = take();
+    EXPECT_EQ(std::count(second.begin(), second.end(), "spawned.start"), 1);
+    EXPECT_LT(std::find(second.begin(), second.end(), "spawned.start"),
+              std::find(second.begin(), second.end(), "spawned.update"));
+}
+
+// The frame calls a hook only on components whose class overrides it, however the override is reached.
+TEST_F(LifecycleTest, EveryOverrideOfAFrameHookIsCalledInSceneOrderAfterMoves) {
+    struct Base : Component {
+        std::string label;
+        void update() override { note(label + ".update"); }
+    };
+    struct Derived : Base {};
+    struct Hidden : Component {
+        std::string label;
+    private:
+        void lateUpdate() override { note(label + ".late"); }
+    };
+    struct Plain : Component {};
+    GameObject& a = tw.world.createGameObject("A");
+    GameObject& b = tw.world.createGameObject("B");
+    a.addComponent<Derived>()->label = "derived";
+    b.addComponent<Hidden>()->label = "hidden";
+    b.addComponent<Plain>();
+    auto* made = static_cast<Base*>(b.addComponentInstance(std::make_unique<Base>(), true));
+    made->label = "made";
+    tw.frames(1);
+    EXPECT_EQ(take(), (std::vector<std::string>{"derived.update", "made.update", "hidden.late"}));
+    a.transform().setParent(&b.transform());  // A now comes after B's own components
+    tw.frames(1);
+    EXPECT_EQ(take(), (std::vector<std::string>{"made.update", "derived.update", "hidden.late"}));
+    destroy(made);
+    tw.frames(1);
+    take();
+    tw.frames(1);
+    EXPECT_EQ(take(), (std::vector<std::string>{"derived.update", "hidden.late"}));
+}
+
+TEST_F(LifecycleTest, FindsInChildrenHideAChildDestroyedEarlierInTheFrame) {
+    tw.loadInline("Main", R"({"objects": [{"name": "P", "children": [
+      {"name": "Doomed", "components": [{"type": "Tracer", "label": "doomed"}]},
+      {"name": "Kept", "components": [{"type": "Tracer", "label": "kept"}]}]}]})");
+    tw.frames(1);
+    GameObject* p = tw.obj("P");
+    GameObject* doomed = tw.obj("P/Doomed");
+    Tracer* kept = tw.obj("P/Kept")->getComponent<Tracer>();
+    destroy(doomed);
+    EXPECT_EQ(p->findChild("Doomed"), nullptr);
+    for (bool includeInactive : {false, true}) {
+        EXPECT_EQ(p->getComponentInChildren<Tracer>(includeInactive), kept) << "includeInactive " << includeInactive;
+        EXPECT_EQ(p->getComponentsInChildren<Tracer>(includeInactive), std::vector<Tracer*>{kept});
+        EXPECT_EQ(doomed->getComponentInChildren<Tracer>(includeInactive), nullptr);
+    }
 }
 
 TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndEmptiesHandles) {

@@ -59,6 +59,22 @@ struct Host : Component {
         co_await NextFrame{};
         log.push_back("never");
     }
+    Routine HidingChild() {
+        gameObject().setActive(false);
+        co_await NextFrame{};
+    }
+    Routine StoppingChild() {
+        stopAllRoutines();
+        co_await NextFrame{};
+    }
+    Routine WaitsOn(bool hiding) {
+        log.push_back("before");
+        if (hiding) co_await HidingChild();
+        else co_await StoppingChild();
+        log.push_back("after the child");
+        co_await NextFrame{};
+        log.push_back("never");
+    }
     Routine Throws() {
         co_await NextFrame{};
         throw std::runtime_error("parse failed");
@@ -157,6 +173,50 @@ TEST_F(RoutineTest, RoutineThatHidesItsOwnObjectRunsOnToItsNextWaitAndEnds) {
     host->gameObject().setActive(true);
     frames(3);
     EXPECT_EQ(host->log.size(), 2u);
+}
+
+TEST_F(RoutineTest, ParentEndsAtItsWaitWhenTheChildHidesTheOwnerOrStopsAllInItsFirstStep) {
+    for (bool hiding : {true, false}) {
+        TestWorld w;
+        auto* h = w.world.createGameObject("H").addComponent<Host>();
+        auto parent = h->startRoutine(h->WaitsOn(hiding));
+        EXPECT_EQ(h->log, (std::vector<std::string>{"before"})) << "hiding " << hiding;
+        EXPECT_FALSE(parent.isRunning()) << "hiding " << hiding;
+        h->gameObject().setActive(true);
+        w.frames(3);
+        EXPECT_EQ(h->log, (std::vector<std::string>{"before"})) << "hiding " << hiding;
+        EXPECT_EQ(w.world.liveRoutineCount(), 0u);
+    }
+}
+
+// Due routines resume in the order they were started; one whose awaited routine ends earlier in the same pass
+// resumes in that pass, one the pass has already gone by resumes in the next frame.
+TEST_F(RoutineTest, DueRoutinesResumeInStartOrderWithinAPass) {
+    struct Order : Component {
+        std::vector<std::string> log;
+        RoutineHandle first, last;
+        Routine Step(const char* name) {
+            co_await NextFrame{};
+            log.push_back(name + std::string("@") + std::to_string(Time::frameCount()));
+        }
+        Routine After(RoutineHandle* h, const char* name, bool aFrameFirst) {
+            if (aFrameFirst) co_await NextFrame{};
+            co_await *h;
+            log.push_back(name + std::string("@") + std::to_string(Time::frameCount()));
+        }
+        Routine Timer() {
+            co_await WaitForSeconds(0);
+            log.push_back("timer@" + std::to_string(Time::frameCount()));
+        }
+    };
+    auto* o = tw.world.createGameObject("O").addComponent<Order>();
+    o->first = o->startRoutine(o->Step("first"));
+    o->startRoutine(o->After(&o->first, "after first", false));
+    o->startRoutine(o->Timer());
+    o->startRoutine(o->After(&o->last, "before last", true));  // waits on a routine started after it
+    o->last = o->startRoutine(o->Step("last"));
+    frames(3);
+    EXPECT_EQ(o->log, (std::vector<std::string>{"first@1", "after first@1", "timer@1", "last@1", "before last@2"}));
 }
 
 TEST_F(RoutineTest, DestroyEndsRoutinesAndTheHandleReportsIt) {

@@ -670,6 +670,36 @@ TEST_F(PhysicsTest, AtTimeScaleZeroNothingMovesAndNoContactsAreReported) {
     EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.02f);
 }
 
+// A stalled frame catches up on at most the steps of the longest frame allowed, whatever the time scale.
+TEST(PhysicsCatchUpTest, StalledFrameRunsAtMostTheStepsOfTheLongestFrameAtAnyTimeScale) {
+    struct StepCount : Component {
+        int steps = 0;
+        void fixedUpdate() override { ++steps; }
+    };
+    struct Case {
+        float timeScale;
+        double frame;
+        int minSteps, maxSteps;
+    } cases[] = {
+        {1.0f, 1.0, 16, 17},        // a third of a second, with what was left of the frame before
+        {4.0f, 1.0, 16, 17},        // not 66
+        {4.0f, 1.0 / 60.0, 3, 4},   // ordinary frames at time scale 4 are not cut
+        {0.5f, 1.0, 8, 8},
+    };
+    for (const auto& c : cases) {
+        TestWorld tw;
+        tw.world.addSystem<PhysicsSystem>();
+        tw.world.time().fixedDeltaTime = kStep;
+        tw.world.time().timeScale = c.timeScale;
+        auto* counter = tw.world.createGameObject("Counter").addComponent<StepCount>();
+        tw.world.frame(1.0 / 60.0);  // start
+        counter->steps = 0;
+        tw.world.frame(c.frame);
+        EXPECT_GE(counter->steps, c.minSteps) << c.timeScale << " " << c.frame;
+        EXPECT_LE(counter->steps, c.maxSteps) << c.timeScale << " " << c.frame;
+    }
+}
+
 TEST(PhysicsWithoutSystemTest, ComponentsWorkAsPlainDataWithoutAPhysicsSystem) {
     TestWorld tw;
     GameObject& g = tw.world.createGameObject("Car");

@@ -1,0 +1,8 @@
+#include "engine/core/ComponentTypes.h"
+
+namespace {
+const ComponentTypes* g_types = nullptr;
+}
+
+const ComponentTypes* ComponentTypes::installed() { return g_types; }
+void ComponentTypes::install(const ComponentTypes* types) { g_types = types; }

@@ -1,0 +1,209 @@
+// Routines: resuming one, filing suspended ones by their wait, and the two passes
+// of the frame (after update, and at the end of the frame) that resume those due.
+#include <algorithm>
+
+#include "engine/core/World.h"
+
+void World::resume(RoutineState& s) {
+    if (s.done || !s.handle) return;
+    s.running = true;
+    s.wait = WaitKind::None;
+    s.handle.resume();
+    s.running = false;
+    if (s.handle.done() || s.stopRequested || s.done) s.finish();
+}
+
+// ---------------------------------------------------------------- routine waits
+
+namespace {
+bool laterDue(const auto& a, const auto& b) { return a.until > b.until || (a.until == b.until && a.seq > b.seq); }
+bool laterStarted(const auto& a, const auto& b) { return a.seq > b.seq; }
+}  // namespace
+
+void World::scheduleRoutine(RoutineState& s) {
+    ++s.serial;
+    if (s.done || s.stopRequested) return;
+    Filed f{s.weak_from_this(), s.seq, s.serial, s.until};
+    switch (s.wait) {
+        case WaitKind::NextFrame: nextFrame_.push_back(std::move(f)); break;
+        case WaitKind::EndOfFrame: endOfFrame_.push_back(std::move(f)); break;
+        case WaitKind::Until: conditions_.push_back(std::move(f)); break;
+        case WaitKind::Seconds:
+            scaledTimers_.push_back(std::move(f));
+            std::push_heap(scaledTimers_.begin(), scaledTimers_.end(), laterDue<Filed, Filed>);
+            break;
+        case WaitKind::Realtime:
+            realTimers_.push_back(std::move(f));
+            std::push_heap(realTimers_.begin(), realTimers_.end(), laterDue<Filed, Filed>);
+            break;
+        case WaitKind::Routine:  // woken by the routine it waits on
+        case WaitKind::None: break;
+    }
+}
+
+void World::wakeRoutine(const std::shared_ptr<RoutineState>& s) {
+    if (s->done || s->wait != WaitKind::Routine) return;
+    Filed f{s, s->seq, s->serial, 0};
+    // Within the update pass, a routine the pass has not reached yet resumes in it.
+    if (inRoutinePass_ && s->seq > passCursor_ && s->seq < passLimit_) {
+        due_.push_back(std::move(f));
+        std::push_heap(due_.begin(), due_.end(), laterStarted<Filed, Filed>);
+    } else {
+        woken_.push_back(std::move(f));
+    }
+}
+
+namespace {
+// The routine a filed entry stands for, while it still waits where it was filed.
+std::shared_ptr<RoutineState> stillWaiting(const auto& f) {
+    auto s = f.routine.lock();
+    return s && !s->done && s->serial == f.serial ? s : nullptr;
+}
+}  // namespace
+
+void World::fileDue(const Filed& f) {
+    auto s = stillWaiting(f);
+    if (!s) return;
+    // A wait never ends in the frame it began.
+    if (s->sinceFrame < time_.frameCount) due_.push_back(f);
+    else notYet_.push_back(f);
+}
+
+void World::pullTimers(std::vector<Filed>& heap, double now) {
+    scratch_.clear();
+    while (!heap.empty() && heap.front().until <= now) {
+        std::pop_heap(heap.begin(), heap.end(), laterDue<Filed, Filed>);
+        Filed f = std::move(heap.back());
+        heap.pop_back();
+        auto s = stillWaiting(f);
+        if (!s) continue;
+        if (s->sinceFrame < time_.frameCount) due_.push_back(std::move(f));
+        else scratch_.push_back(std::move(f));
+    }
+    for (auto& f : scratch_) {
+        heap.push_back(std::move(f));
+        std::push_heap(heap.begin(), heap.end(), laterDue<Filed, Filed>);
+    }
+    scratch_.clear();
+}
+
+void World::dropStaleTimers() {
+    const size_t size = scaledTimers_.size() + realTimers_.size();
+    if (size <= timerSweepAt_) return;
+    for (auto* heap : {&scaledTimers_, &realTimers_}) {
+        std::erase_if(*heap, [](const Filed& f) { return !stillWaiting(f); });
+        std::make_heap(heap->begin(), heap->end(), laterDue<Filed, Filed>);
+    }
+    timerSweepAt_ = std::max<size_t>(1024, 2 * (scaledTimers_.size() + realTimers_.size()));
+}
+
+// The update pass: every routine whose wait is over, in start order. A routine
+// whose awaited routine ends during the pass resumes in it if the pass has not
+// passed it yet; routines started during the pass wait for the next frame.
+void World::resumeDueRoutines() {
+    due_.clear();
+    for (auto* list : {&nextFrame_, &conditions_}) {
+        notYet_.clear();
+        for (const Filed& f : *list) fileDue(f);
+        list->swap(notYet_);
+    }
+    notYet_.clear();
+    for (Filed& f : woken_) due_.push_back(std::move(f));
+    woken_.clear();
+    pullTimers(scaledTimers_, time_.time);
+    pullTimers(realTimers_, time_.realtimeSinceStartup);
+    std::make_heap(due_.begin(), due_.end(), laterStarted<Filed, Filed>);
+
+    inRoutinePass_ = true;
+    passCursor_ = 0;
+    passLimit_ = nextRoutineSeq_;
+    while (!due_.empty()) {
+        std::pop_heap(due_.begin(), due_.end(), laterStarted<Filed, Filed>);
+        Filed f = std::move(due_.back());
+        due_.pop_back();
+        std::shared_ptr<RoutineState> s = stillWaiting(f);
+        if (!s) continue;
+        passCursor_ = s->seq;
+        if (s->wait == WaitKind::Until) {
+            bool ready = false;
+            try {
+                ready = s->condition && s->condition();
+            } catch (const std::exception& e) {
+                logException(s->owner.get(), "routine condition", e.what());
+                s->finish();
+                continue;
+            }
+            if (!ready) {
+                conditions_.push_back(std::move(f));
+                continue;
+            }
+        } else if (s->wait == WaitKind::Routine && s->awaited && !s->awaited->done && !s->awaited->stopRequested) {
+            s->awaited->waiters.push_back(s);  // not over after all: wait on
+            continue;
+        }
+        if (!s->done) resume(*s);
+    }
+    inRoutinePass_ = false;
+    dropStaleTimers();
+}
+
+// The end-of-frame pass: the routines waiting for the end of this frame, in start order.
+void World::resumeEndOfFrameRoutines() {
+    if (endOfFrame_.empty()) return;
+    endBatch_.clear();
+    endBatch_.swap(endOfFrame_);
+    std::sort(endBatch_.begin(), endBatch_.end(), [](const Filed& a, const Filed& b) { return a.seq < b.seq; });
+    for (const Filed& f : endBatch_)
+        if (auto s = stillWaiting(f)) resume(*s);
+    endBatch_.clear();
+}
+
+void World::resumeRoutines(bool endOfFrame) {
+    if (endOfFrame) resumeEndOfFrameRoutines();
+    else resumeDueRoutines();
+}
+
+namespace {
+size_t liveRoutinesUnder(GameObject& g) {
+    size_t n = 0;
+    for (auto& c : g.components())
+        for (auto& r : c->ownedRoutines()) n += !r->done;
+    for (auto& child : g.children()) n += liveRoutinesUnder(*child);
+    return n;
+}
+}  // namespace
+
+size_t World::liveRoutineCount() const {
+    size_t n = 0;
+    for (auto& s : scenes_)
+        for (auto& r : s->roots()) n += liveRoutinesUnder(*r);
+    return n;
+}
+
+int World::stashCondition(std::function<bool()> fn) {
+    int id = nextStashId_++;
+    conditionStash_.emplace(id, std::move(fn));
+    return id;
+}
+
+std::function<bool()> World::unstashCondition(int id) {
+    auto it = conditionStash_.find(id);
+    if (it == conditionStash_.end()) return {};
+    auto fn = std::move(it->second);
+    conditionStash_.erase(it);
+    return fn;
+}
+
+int World::stashAwaited(std::weak_ptr<RoutineState> awaited) {
+    int id = nextStashId_++;
+    awaitedStash_.emplace(id, std::move(awaited));
+    return id;
+}
+
+std::shared_ptr<RoutineState> World::unstashAwaited(int id) {
+    auto it = awaitedStash_.find(id);
+    if (it == awaitedStash_.end()) return nullptr;
+    auto s = it->second.lock();
+    awaitedStash_.erase(it);
+    return s;
+}

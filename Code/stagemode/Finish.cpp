@@ -1,5 +1,6 @@
 #include "Code/stagemode/Finish.h"
 
+#include "Code/car/CarLinks.h"
 #include "Code/car/Player.h"
 #include "Code/game/GameManager.h"
 #include "Code/services/sound/Sounder.h"
@@ -43,6 +44,7 @@ void Finish::onTriggerEnter(Collider& other) {
     } else {
         PlayEffect(*gm, &Sounder::Hit);
         if (gm->defenceMode) {
+            CarLinks::ShowCrashPopup(*gm);
             player->zeroMovement();
         }
     }

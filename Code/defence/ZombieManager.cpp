@@ -1,0 +1,29 @@
+#include "Code/defence/ZombieManager.h"
+
+#include <iterator>
+
+#include "engine/core/World.h"
+#include "engine/scene/Registry.h"
+
+namespace {
+const auto reg = ComponentType<ZombieManager>("ZombieManager");
+}  // namespace
+
+void ZombieManager::awake() {
+    if (Instance && Instance.get() != this) {
+        destroy(&gameObject());
+        return;
+    }
+    Instance = this;
+}
+
+void ZombieManager::RegisterZombie(GameObject* zombie) {
+    if (zombie) activeZombies.insert_or_assign(zombie, Ref<GameObject>(zombie));
+}
+
+void ZombieManager::UnregisterZombie(GameObject* zombie) { activeZombies.erase(zombie); }
+
+int ZombieManager::GetZombieCount() {
+    std::erase_if(activeZombies, [](const auto& entry) { return !entry.second; });
+    return static_cast<int>(activeZombies.size());
+}

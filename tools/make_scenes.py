@@ -10,6 +10,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "scenes"))
 
+import defence_scene  # noqa: E402
 import main_scene  # noqa: E402
 import main_settings  # noqa: E402
 import stage_scenes  # noqa: E402
@@ -24,6 +25,8 @@ def main():
     write_scene(os.path.join(OUT, "Main.json"), main_scene.build())
     print("wrote", os.path.normpath(os.path.join(OUT, "Main.json")))
     for path in stage_scenes.write_all(os.path.join(HERE, "..", "assets")):
+        print("wrote", os.path.normpath(path))
+    for path in defence_scene.write_all(os.path.join(HERE, "..", "assets")):
         print("wrote", os.path.normpath(path))
 
 

@@ -179,8 +179,9 @@ Routine DefenceSceneLoad::LoadAfterUnload() {
     SceneManager* scenes = World::current().system<SceneManager>();
     if (!loadPending_ || !scenes) co_return;
     scenes->loadScene(sceneToLoad, LoadSceneMode::Additive);
-    co_await NextFrame{};
-    // A plain load completes in the frame it was asked in: still pending means it failed.
+    // A plain load completes in the scene phase of the frame it was asked in (or of
+    // the next one, asked between frames): still pending after it means it failed.
+    co_await WaitForEndOfFrame{};
     if (loadPending_) LoadFailed();
 }
 

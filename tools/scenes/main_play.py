@@ -2,6 +2,7 @@
 its driving controls, and the panels that open over play (pre-run, result, time-over, race-lost, guides, pause)."""
 
 import main_car
+import main_defence
 import stage_scenes
 
 from scenelib import (ACCENT_DEFENCE, ACCENT_NORMAL, ACCENT_RACING, BUTTON, DARK_TEXT, PANEL, PRIMARY, VEIL, WHITE,
@@ -44,7 +45,7 @@ def logic():
         Node("ResultAction", result, id="resultAction"),
         car_picker,
         Node("RaceManager", comp("RaceManager"), id="raceManager"),
-        Node("DefenceSceneLoad", comp("DefenceSceneLoad"), id="defenceSceneLoad"),
+        main_defence.scene_loader(),
     ])
 
 
@@ -226,7 +227,7 @@ def hud():
         driving_controls(),
         item_popup(),
         image("NewIcon", 0, 0, 10, 10, rgb(250, 190, 40), active=False, id="newIcon"),
-        group("DefenceUI", active=False, id="hud_defenceUI"),
+        main_defence.defence_ui(),
         next_panel(),
         panel("RacePanel", 0, 0, 640, 420, accent=ACCENT_RACING, active=False, id="racePanel"),
         result_panel(),
@@ -236,4 +237,5 @@ def hud():
 
 
 def play():
-    return Node("Play", id="playObj", active=False, children=[logic(), main_car.cars(), scenery(), hud()])
+    return Node("Play", id="playObj", active=False, children=[logic(), main_car.cars(), scenery(), hud(),
+                                                             main_defence.damage_flash()])

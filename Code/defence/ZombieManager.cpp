@@ -1,6 +1,6 @@
 #include "Code/defence/ZombieManager.h"
 
-#include <iterator>
+#include <cstdint>
 
 #include "engine/core/World.h"
 #include "engine/scene/Registry.h"
@@ -24,6 +24,12 @@ void ZombieManager::RegisterZombie(GameObject* zombie) {
 void ZombieManager::UnregisterZombie(GameObject* zombie) { activeZombies.erase(zombie); }
 
 int ZombieManager::GetZombieCount() {
-    std::erase_if(activeZombies, [](const auto& entry) { return !entry.second; });
+    // Objects go at the end of a frame: one sweep a frame finds every gone model,
+    // however many recounts the frame makes (a few per frame with a busy car).
+    const std::uint64_t frame = World::current().time().frameCount;
+    if (frame != sweptFrame_) {
+        sweptFrame_ = frame;
+        std::erase_if(activeZombies, [](const auto& entry) { return !entry.second; });
+    }
     return static_cast<int>(activeZombies.size());
 }

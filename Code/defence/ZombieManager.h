@@ -3,6 +3,7 @@
 // the "Defence" scene and goes with it; a second one destroys its own object.
 #pragma once
 
+#include <cstdint>
 #include <unordered_map>
 
 #include "engine/core/Component.h"
@@ -23,4 +24,7 @@ public:
     // The registered models that still exist: one torn down without leaving
     // the set is dropped here and not counted.
     int GetZombieCount();
+
+private:
+    std::uint64_t sweptFrame_ = ~std::uint64_t{0};
 };

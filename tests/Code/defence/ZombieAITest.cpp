@@ -91,10 +91,11 @@ TEST_F(Zombies, TheRegistryCountsLiveModelsFromTheirStart) {
     ASSERT_EQ(registered(), 1);
     b.gameObject().setActive(false);
     EXPECT_EQ(registered(), 0);
-    GameObject& second = world.createGameObject("SecondRegistry");
-    second.addComponent<ZombieManager>();
+    Ref<GameObject> second = &world.createGameObject("SecondRegistry");
+    second->addComponent<ZombieManager>();
     frames(1);
-    EXPECT_TRUE(second.destroyRequested() || !Ref<GameObject>(&second));
+    EXPECT_FALSE(second) << "a second registry removes its own object";
+    EXPECT_NE(ZombieManager::Instance.get(), nullptr);
 }
 
 TEST_F(Zombies, AZombieWithoutModelsStillWalksAndTakesALife) {

@@ -1,7 +1,7 @@
 """The additive "Defence" scene and the defence zombie template.
 
 The arena is a round plaza about 120 m across, paved, ringed by low walls. The defended gate stands in the
-middle of the plaza, with the car's start (0, 1, 0) right in front of it, facing +Z; the zombies come in from
+middle of the plaza, with the car's start (0, 1, 0) 12 m in front of it, facing +Z; the zombies come in from
 spawn points along the far (+Z) edge, 45 to 55 m from the defended area, and walk to the gate.
 
 The zombies sit on their own layer, which collides neither with itself nor with the ground's layer: a crowd
@@ -22,10 +22,10 @@ ZOMBIE_LAYER = 11
 TEMPLATE = "prefabs/defence_zombie.json"
 
 PLAZA_RADIUS = 60.0
-PLAZA_CENTRE = (0.0, -3.0)          # x, z
-GATE_FACE_Z = -5.0                  # the gate's front face, just behind the car's start
-TARGET = (0.0, 0.0, -3.0)           # centre of the defended area, in front of the gate
-TARGET_RANGE = 0.8
+PLAZA_CENTRE = (0.0, -12.0)         # x, z
+GATE_FACE_Z = -14.0                 # the gate's front face, behind the car's start and its chase camera
+TARGET = (0.0, 0.0, -11.9)          # centre of the defended area: a car backed up to the door covers it
+TARGET_RANGE = 0.3
 SPAWN_ANGLES = [-60, -42, -25, -8, 8, 25, 42, 60]  # degrees from +Z, seen from the defended area
 SPAWN_RADII = [47, 52, 49, 54, 46, 53, 48, 51]      # all between 45 and 55
 
@@ -115,13 +115,13 @@ def gate():
     bollards that hold a car backed up to the door), and the green plate of the defended area."""
     z = GATE_FACE_Z - 1.0
     return node("Gate", children=[
-        solid("BollardL", "Box", "barrier_orange", (-1.5, 0.6, GATE_FACE_Z + 1.0), (0.5, 1.2, 2.0)),
-        solid("BollardR", "Box", "barrier_orange", (1.5, 0.6, GATE_FACE_Z + 1.0), (0.5, 1.2, 2.0)),
         solid("GateWall", "Box", "building_b", (0, 1.5, z), (10, 3, 2)),
         solid("TowerL", "Box", "building_d", (-6, 2.5, z), (2.4, 5, 2.4)),
         solid("TowerR", "Box", "building_d", (6, 2.5, z), (2.4, 5, 2.4)),
         decor("Lintel", "Box", "post", (0, 3.4, z), (14.4, 0.8, 2.6), shadows=True),
         decor("Door", "Box", "window", (0, 1.2, GATE_FACE_Z + 0.01), (3.2, 2.4, 0.04)),
+        solid("BollardL", "Box", "barrier_orange", (-1.5, 0.6, GATE_FACE_Z + 1.0), (0.5, 1.2, 2.0)),
+        solid("BollardR", "Box", "barrier_orange", (1.5, 0.6, GATE_FACE_Z + 1.0), (0.5, 1.2, 2.0)),
         decor("DefendedArea", "Cylinder", "goal", (TARGET[0], 0.03, TARGET[2]), (7, 0.02, 7)),
     ])
 

@@ -37,11 +37,11 @@ def scene_loader():
 
 def hud_box():
     """Top left under the area lines: the raid, the wave and the difficulty."""
-    return image("DefenceBox", 130, -200, 220, 110, HUD_BOX, anchor=(0, 1), raycast=False, children=[
-        text("StageTxt", "", 0, 32, 200, 32, size=22, id="def_stage"),
-        text("WaveLabel", cap("defence", "wave"), -45, 0, 110, 28, size=SMALL, align="MiddleLeft"),
-        text("WaveTxt", "", 55, 0, 90, 28, size=SMALL, align="MiddleRight", id="def_wave"),
-        text("StepTxt", "", 0, -32, 200, 28, size=SMALL, id="def_step"),
+    return image("DefenceBox", 170, -200, 300, 110, HUD_BOX, anchor=(0, 1), raycast=False, children=[
+        text("StageTxt", "", 0, 32, 284, 32, size=22, id="def_stage"),
+        text("WaveLabel", cap("defence", "wave"), -70, 0, 140, 28, size=SMALL, align="MiddleLeft"),
+        text("WaveTxt", "", 85, 0, 110, 28, size=SMALL, align="MiddleRight", id="def_wave"),
+        text("StepTxt", "", 0, -32, 284, 28, size=SMALL, id="def_step"),
     ])
 
 
@@ -86,8 +86,8 @@ def defence_ui():
     """The defence HUD block (PlaySceneCode shows it in defence mode only) with the popup on top of it."""
     return group("DefenceUI", active=False, id="hud_defenceUI", children=[
         hud_box(),
-        text("Countdown", "", 0, -130, 760, 40, size=24, color=rgb(250, 190, 40), anchor=(0.5, 1),
-             id="def_countdown"),
+        image("CountdownBox", 0, -130, 560, 44, HUD_BOX, anchor=(0.5, 1), raycast=False, children=[
+            text("Countdown", "", 0, 0, 540, 36, size=22, color=rgb(250, 190, 40), id="def_countdown")]),
         image("ZombieBox", -230, -96, 240, 44, HUD_BOX, anchor=(1, 1), raycast=False, children=[
             text("ZombieNumTxt", "", 0, 0, 228, 36, size=22, id="def_zombieNum")]),
         lives_row(),

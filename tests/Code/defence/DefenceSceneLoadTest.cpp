@@ -104,9 +104,9 @@ TEST_F(SceneLoad, TheRecountClearsTheStageWhenNoZombieIsLeft) {
     EXPECT_EQ(text(kPopup + "Title"), "방어 성공!");
     EXPECT_EQ(text(kHud + "ZombieBox/ZombieNumTxt"), "0zombies");
     // The countdown that was running stops with the other routines.
-    const std::string shownCountdown = text(kHud + "Countdown");
+    const std::string shownCountdown = text(kHud + "CountdownBox/Countdown");
     seconds(3);
-    EXPECT_EQ(text(kHud + "Countdown"), shownCountdown);
+    EXPECT_EQ(text(kHud + "CountdownBox/Countdown"), shownCountdown);
     EXPECT_TRUE(liveZombies().empty());
 }
 

@@ -102,7 +102,7 @@ TEST_F(Waves, TheCountdownRunsBetweenWavesAndPausesUnderAPopup) {
     PlayerPrefs::SetInt("ZombieDifficultyLevel", 24);
     startStage();
     seconds(0.5);
-    const std::string countdown = kHud + "Countdown";
+    const std::string countdown = kHud + "CountdownBox/Countdown";
     EXPECT_EQ(text(countdown), "9seconds until the next wave");
     seconds(3.3);
     EXPECT_EQ(text(countdown), "6seconds until the next wave");

@@ -127,6 +127,11 @@ void BM_DefenceFrame(benchmark::State& state) {
     state.counters["hits"] = before - scene.live();
     state.counters["allocs/frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     state.counters["playing"] = scene.gm->isDefencePlaying ? 1 : 0;
+    const PhysicsSystem::Stats physics = scene.world.system<PhysicsSystem>()->stats();
+    state.counters["colliders"] = physics.colliders;
+    state.counters["pairs"] = physics.broadphasePairs;
+    state.counters["touching"] = physics.touchingPairs;
+    state.counters["routines"] = static_cast<double>(scene.world.liveRoutineCount());
 }
 
 BENCHMARK(BM_DefenceFrame)->Arg(0)->Arg(1000)->Arg(5000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(120);

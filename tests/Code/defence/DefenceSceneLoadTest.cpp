@@ -98,10 +98,13 @@ TEST_F(SceneLoad, TheRecountClearsTheStageWhenNoZombieIsLeft) {
     EXPECT_EQ(text(kHud + "ZombieBox/ZombieNumTxt"), "1zombies");
     EXPECT_EQ(gm->defenceSpawnZombie, 1);
     EXPECT_FALSE(shown(kPopup));
+    // The last one goes while the crash popup is open: the clear shows only its own button.
+    CarLinks::ShowCrashPopup(*gm);
     runOver(all.back());
     frames(1);
     defence().defenceCurrentZombie();
     EXPECT_EQ(text(kPopup + "Title"), "방어 성공!");
+    EXPECT_EQ(shownButtons(), std::vector<std::string>{"NextBtn"});
     EXPECT_EQ(text(kHud + "ZombieBox/ZombieNumTxt"), "0zombies");
     // The countdown that was running stops with the other routines.
     const std::string shownCountdown = text(kHud + "CountdownBox/Countdown");

@@ -117,6 +117,18 @@ TEST_F(Waves, TheCountdownRunsBetweenWavesAndPausesUnderAPopup) {
     EXPECT_EQ(text(kHud + "DefenceBox/WaveTxt"), "2/4");
 }
 
+// With fewer points than a wave draws, every point is used once.
+TEST_F(Waves, AWaveUsesEveryPointWhenThereAreFewer) {
+    enterDefence();
+    ZombieSpawner& s = *spawner();
+    s.spawnPoints.resize(1);
+    PlayerPrefs::SetInt("ZombieDifficultyLevel", 24);
+    press(kPopup + "StartBtn");
+    seconds(1.5);
+    EXPECT_EQ(liveZombies().size(), 30u);
+    EXPECT_TRUE(logged("좀비 생성 완료!"));
+}
+
 // With no spawn points, or no template, a wave logs one error and spawns nothing.
 TEST_F(Waves, NoSpawnPointsOrNoTemplateSpawnsNothing) {
     for (int broken = 0; broken < 2; ++broken) {

@@ -11,6 +11,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "scenes"))
 
 import avatar_scene  # noqa: E402
+import defence_scene  # noqa: E402
 import main_scene  # noqa: E402
 import main_settings  # noqa: E402
 import stage_scenes  # noqa: E402
@@ -27,6 +28,8 @@ def main():
     write_scene(os.path.join(OUT, "Avatar.json"), avatar_scene.build())
     print("wrote", os.path.normpath(os.path.join(OUT, "Avatar.json")))
     for path in stage_scenes.write_all(os.path.join(HERE, "..", "assets")):
+        print("wrote", os.path.normpath(path))
+    for path in defence_scene.write_all(os.path.join(HERE, "..", "assets")):
         print("wrote", os.path.normpath(path))
 
 

@@ -1,17 +1,25 @@
 #include "Code/car/CarLinks.h"
 
+#include "Code/defence/DefenceSceneLoad.h"
+#include "Code/defence/DefenceTexts.h"
 #include "Code/game/GameManager.h"
 #include "Code/racing/RaceManager.h"
+#include "engine/core/GameObject.h"
 
-// The defence scene loader has no popups or zombie count yet: until it does,
-// the defence calls have nothing to reach and do nothing.
 namespace CarLinks {
 
-void HideDefencePopup(GameManager&) {}
+void HideDefencePopup(GameManager& gm) {
+    if (DefenceSceneLoad* d = gm.defenceSceneLoad.get())
+        if (GameObject* popup = d->defencePopup.get(); popup && popup->activeSelf()) popup->setActive(false);
+}
 
-void ShowCrashPopup(GameManager&) {}
+void ShowCrashPopup(GameManager& gm) {
+    if (DefenceSceneLoad* d = gm.defenceSceneLoad.get()) d->ShowPopup(DefenceTexts::kCrashTitle, {d->continuBtn});
+}
 
-void RecountDefenceZombies(GameManager&) {}
+void RecountDefenceZombies(GameManager& gm) {
+    if (DefenceSceneLoad* d = gm.defenceSceneLoad.get()) d->defenceCurrentZombie();
+}
 
 void ResetRaceCars() {
     if (RaceManager* race = RaceManager::LiveInstance("the AI cars' reset")) race->resetPosition();

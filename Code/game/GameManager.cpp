@@ -129,6 +129,8 @@ const auto reg = ComponentType<GameManager>("GameManager")
 
 // The save cap of a zone: the finish never saves a zone index above this.
 constexpr int kTopSavedZone = 8;
+// The stages of a defence step.
+constexpr int kDefenceStages = 10;
 
 // A gone object counts as none.
 void SetShown(const Ref<GameObject>& obj, bool shown) {
@@ -181,6 +183,7 @@ void GameManager::InitializeGameData() {
     racingStep = LoadOrInitialize("racingStep", 1);
     defenceStep = LoadOrInitialize("defenceStep", 1);
     defenceStage = LoadOrInitialize("defenceStage", 1);
+    CorrectDefenceProgress();
     stage = LoadOrInitialize("Stage", 1);
     racingStage = LoadOrInitialize("racingStage", 1);
     racingLevel = LoadOrInitialize("racingLevel", 0);
@@ -190,6 +193,22 @@ void GameManager::InitializeGameData() {
     isNormalAllClear = LoadOrInitialize("isNormalAllClear", 0);
     isRearViewCamera = LoadOrInitialize("isRearViewCamera", 0);
     oil = LoadOrInitialize("Oil", oilMax);
+}
+
+// A stored defence stage outside 1 to 10, or a step below 1, becomes 1 here and
+// in the store, as the spawner reads it, so that the popup, the reward and the
+// waves all see the same stage.
+void GameManager::CorrectDefenceProgress() {
+    const bool badStage = defenceStage < 1 || defenceStage > kDefenceStages;
+    const bool badStep = defenceStep < 1;
+    if (!badStage && !badStep) return;
+    Log::warning(fmt::format("GameManager: stored defence step {} stage {} is out of range; read as step {} stage {}",
+                             defenceStep, defenceStage, badStep ? 1 : defenceStep, badStage ? 1 : defenceStage));
+    if (badStage) defenceStage = 1;
+    if (badStep) defenceStep = 1;
+    PlayerPrefs::SetInt("defenceStage", defenceStage);
+    PlayerPrefs::SetInt("defenceStep", defenceStep);
+    PlayerPrefs::Save();
 }
 
 int GameManager::LoadOrInitialize(std::string_view key, int defaultValue) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "Code/car/FollowCamera.h"
+#include "Code/defence/DefenceSceneLoad.h"
 #include "Code/game/GameManager.h"
 #include "Code/services/money/CurrencyFormatter.h"
 #include "engine/core/Time.h"
@@ -31,6 +32,10 @@ const auto reg = ComponentType<PlaySceneCode>("PlaySceneCode")
 void SetShown(const Ref<GameObject>& obj, bool shown) {
     if (GameObject* g = obj.get()) g->setActive(shown);
 }
+
+void HideDefencePopup(const GameManager& gm) {
+    if (DefenceSceneLoad* d = gm.defenceSceneLoad.get()) SetShown(d->defencePopup, false);
+}
 }  // namespace
 
 void PlaySceneCode::onEnable() {
@@ -45,6 +50,7 @@ void PlaySceneCode::onEnable() {
         SetShown(rearView, gm->isRearViewCamera == 1);
         SetShown(gm->racePanel, true);
         SetShown(gm->nextPanel, false);
+        HideDefencePopup(*gm);
         SetShown(roadObj, true);
         SetShown(cityObj, true);
         SetShown(guideDefencePanel, false);
@@ -59,6 +65,7 @@ void PlaySceneCode::onEnable() {
         SetShown(guideRacingPanel, false);
     } else {
         SetShown(rearView, false);
+        HideDefencePopup(*gm);
         SetShown(roadObj, true);
         SetShown(cityObj, true);
         SetShown(gm->racePanel, false);

@@ -46,6 +46,7 @@ void Finish::onTriggerEnter(Collider& other) {
     } else {
         PlayEffect(*gm, &Sounder::Hit);
         if (gm->defenceMode) {
+            CarLinks::ShowCrashPopup(*gm);
             player->zeroMovement();
         }
     }

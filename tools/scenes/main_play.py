@@ -4,6 +4,7 @@ its driving controls, and the panels that open over play (pre-run, result, time-
 import main_car
 import main_settings
 import main_race
+import main_defence
 import stage_scenes
 
 from scenelib import (ACCENT_DEFENCE, ACCENT_NORMAL, ACCENT_RACING, BUTTON, DARK_TEXT, PANEL, PRIMARY, VEIL, WHITE,
@@ -46,7 +47,7 @@ def logic():
         Node("ResultAction", result, id="resultAction"),
         car_picker,
         main_race.race_manager(),
-        Node("DefenceSceneLoad", comp("DefenceSceneLoad"), id="defenceSceneLoad"),
+        main_defence.scene_loader(),
     ])
 
 
@@ -228,7 +229,7 @@ def hud():
         main_race.countdown_text(),
         item_popup(),
         image("NewIcon", 0, 0, 10, 10, rgb(250, 190, 40), active=False, id="newIcon"),
-        group("DefenceUI", active=False, id="hud_defenceUI"),
+        main_defence.defence_ui(),
         next_panel(),
         main_race.race_panel(),
         result_panel(),
@@ -238,4 +239,5 @@ def hud():
 
 
 def play():
-    return Node("Play", id="playObj", active=False, children=[logic(), main_car.cars(), scenery(), hud()])
+    return Node("Play", id="playObj", active=False, children=[logic(), main_car.cars(), scenery(), hud(),
+                                                             main_defence.damage_flash()])

@@ -68,7 +68,9 @@ protected:
 TEST_F(EndScreen, TheAreaBonusIsPaidWhenTheScreenShowsAndCountsUpAfterHalfASecond) {
     gm->stage = 3;
     gm->step = 2;
+    // The balance as the store holds it (the defence loader under play reads the key when play shows).
     gm->totalMoney = 1000;
+    PlayerPrefs::SetInt("totalMoney", 1000);
     PlayerPrefs::Save();
     areaDone(0);
     EXPECT_EQ(gm->totalMoney, 1600);

@@ -129,6 +129,8 @@ const auto reg = ComponentType<GameManager>("GameManager")
 
 // The save cap of a zone: the finish never saves a zone index above this.
 constexpr int kTopSavedZone = 8;
+// Stages in every defence step.
+constexpr int kDefenceStages = 10;
 
 // A gone object counts as none.
 void SetShown(const Ref<GameObject>& obj, bool shown) {
@@ -164,6 +166,7 @@ void GameManager::awake() {
         });
     }
     InitializeGameData();
+    KeepSavedProgressInRange();
 }
 
 void GameManager::start() {
@@ -190,6 +193,40 @@ void GameManager::InitializeGameData() {
     isNormalAllClear = LoadOrInitialize("isNormalAllClear", 0);
     isRearViewCamera = LoadOrInitialize("isRearViewCamera", 0);
     oil = LoadOrInitialize("Oil", oilMax);
+}
+
+// A store written by an older or damaged build may hold progress outside the
+// ranges the game plays in (a negative area shows as "Area -5" and loads no
+// scene). At launch every such value is brought back into its range and saved.
+void GameManager::KeepSavedProgressInRange() {
+    bool changed = false;
+    auto clampKey = [&changed](std::string_view key, int& field, int low, int high) {
+        if (high < low || (field >= low && field <= high)) return;
+        const int corrected = std::clamp(field, low, high);
+        Log::warning(fmt::format("GameManager: saved \"{}\" was {}, outside {}..{}; it is now {}", key, field, low,
+                                 high, corrected));
+        field = corrected;
+        PlayerPrefs::SetInt(key, corrected);
+        changed = true;
+    };
+    clampKey("Step", step, 1, maxStep);
+    clampKey("racingStep", racingStep, 1, maxStep);
+    clampKey("defenceStep", defenceStep, 1, defenceMaxStep);
+    // The defence stage has no nearest value: a stage outside the step's ten starts the step again.
+    if (defenceStage < 1 || defenceStage > kDefenceStages) {
+        Log::warning(fmt::format("GameManager: saved \"defenceStage\" was {}, outside 1..{}; it is now 1",
+                                 defenceStage, kDefenceStages));
+        defenceStage = 1;
+        PlayerPrefs::SetInt("defenceStage", 1);
+        changed = true;
+    }
+    clampKey("Stage", stage, 1, maxStage);
+    clampKey("racingStage", racingStage, 1, maxStage);
+    clampKey("racingLevel", racingLevel, 0, kTopSavedZone);
+    clampKey("Level", level, 0, kTopSavedZone);
+    clampKey("totalMoney", totalMoney, 0, std::numeric_limits<int>::max());
+    clampKey("Oil", oil, 0, oilMax);
+    if (changed) PlayerPrefs::Save();
 }
 
 int GameManager::LoadOrInitialize(std::string_view key, int defaultValue) {

@@ -177,6 +177,7 @@ public:
 
 private:
     int LoadOrInitialize(std::string_view key, int defaultValue);
+    void KeepSavedProgressInRange();
     void outPlayScene();
     void oilReset();
     Routine oilDisplay();

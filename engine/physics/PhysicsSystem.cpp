@@ -648,6 +648,8 @@ void PhysicsSystem::Impl::pullTeleport(BodyRec& b) {
     if ((p.position - b.curPos).sqrMagnitude() < 1e-12f && std::fabs(Quaternion::Dot(p.rotation, b.curRot)) > 1 - 1e-7f)
         return;
     teleport(b, p.position, p.rotation);
+    // A move asked for before the jump would carry the body back.
+    b.hasMovePos = b.hasMoveRot = false;
 }
 
 // ---------------------------------------------------------------- stepping
@@ -1018,6 +1020,8 @@ void PhysicsSystem::teleportBody(Rigidbody& rb, const Vec3* p, const Quaternion*
     if (!b) return;
     impl_->pullTeleport(*b);
     impl_->teleport(*b, p ? *p : b->curPos, q ? *q : b->curRot);
+    if (p) b->hasMovePos = false;
+    if (q) b->hasMoveRot = false;
     rb.transform().setWorldPoseFromPhysics(b->curPos, b->curRot);
     b->key = chainKey(rb.transform());
 }

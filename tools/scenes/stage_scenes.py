@@ -480,14 +480,15 @@ def traffic_lines(plan):
 def barrier_lane(dist, k, plan, lines):
     """The barrier's offset from the centre line, or None where it would leave no clear lane. Beside a
     traffic line the barrier stands against the right kerb, so that the lane between it and the traffic is
-    CLEAR_LANE wide or more; where traffic turns round, no barrier stands at all."""
+    CLEAR_LANE wide or more (also for a stretch before and after the line, so that no barrier asks for a swerve
+    into the traffic's lane just past it); where traffic turns round, no barrier stands at all."""
     kerb = ROAD_HALF - BARRIER_HALF - 0.05
     beside = False
     for d0, d1 in lines:
         if d0 - TRAFFIC_TURN - BARRIER_HALF - 3 < dist < d0 + TRAFFIC_TURN + 3 or \
                 d1 - TRAFFIC_TURN - 3 < dist < d1 + TRAFFIC_TURN + BARRIER_HALF + 3:
             return None
-        if d0 <= dist <= d1:
+        if d0 - 30 <= dist <= d1 + 30:
             beside = True
     if beside:
         assert (kerb - BARRIER_HALF) - (-LANE + TRAFFIC_HALF) >= CLEAR_LANE

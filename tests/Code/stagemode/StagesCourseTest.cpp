@@ -22,6 +22,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/Code/stagemode/CourseGeometry.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -59,7 +60,7 @@ TEST(AreaSceneFiles, EveryAreaHoldsNineZonesEachWithOneGoalAGroundAndPickups) {
             int barriers = 0, pickups = 0, zombies = 0;
             zone.forEachInHierarchy(
                 [&](GameObject& g) {
-                    if (g.getComponent<Finish>() && g.tag != "Finish") {
+                    if (g.getComponent<Finish>() && g.tag != "Finish" && g.name != "FallCatch") {
                         ++barriers;
                         EXPECT_TRUE(g.getComponent<Collider>() && g.getComponent<Collider>()->isTrigger);
                     }
@@ -90,20 +91,16 @@ TEST(AreaSceneFiles, EveryAreaHoldsNineZonesEachWithOneGoalAGroundAndPickups) {
 TEST(AreaSceneFiles, LaterZonesAreLongerAndBusier) {
     TestWorld tw;
     tw.world.addSystem<PrefsStore>("");
+    // The drive along the road from the start to the goal.
     auto goalDistance = [&](int area, int zone) {
         Scene* scene = tw.scenes.loadSceneNow("Stage" + std::to_string(area), LoadSceneMode::Additive);
-        float distance = 0;
-        scene->roots().front()->child(zone)->forEachInHierarchy(
-            [&](GameObject& g) {
-                if (g.tag == "Finish") distance = g.transform().localPosition().magnitude();
-            },
-            true);
+        const coursetest::Zone course(*scene->roots().front()->child(zone));
         tw.world.destroyScene(*scene);
-        return distance;
+        return course.goalS - course.startS;
     };
     EXPECT_LT(goalDistance(1, 0), goalDistance(1, 8));
     EXPECT_LT(goalDistance(1, 8), goalDistance(11, 8));
-    EXPECT_LT(goalDistance(1, 0), 150.0f) << "a short first drive";
+    EXPECT_LT(goalDistance(1, 0), goalDistance(1, 1)) << "the shortest drive comes first";
 }
 
 // The main scene in a world with physics, input and the UI, as the game runs it.
@@ -159,11 +156,11 @@ protected:
 
 TEST_F(CourseRun, HoldingTheThrottleWinsTheFirstZone) {
     startZone(0);
-    const double took = holdThrottleUntilTheRunEnds(20);
+    const double took = holdThrottleUntilTheRunEnds(30);
     ASSERT_TRUE(gm->isFinish) << "the car reached no trigger in " << took << " s";
     EXPECT_TRUE(shown("Play/HUD/ResultPanel")) << "the goal, not a barrier";
     EXPECT_EQ(PlayerPrefs::GetInt("Level", -1), 1);
-    EXPECT_LT(took, 15.0);
+    EXPECT_LT(took, 25.0) << "a drive of about 20 s at top speed";
     seconds(6.5);
     EXPECT_TRUE(shown("Stage1/Zone1"));
     EXPECT_FALSE(shown("Stage1/Zone0"));

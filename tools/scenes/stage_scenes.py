@@ -46,7 +46,7 @@ CLEAR_LANE = CAR_WIDTH + 1.0     # the least road width a barrier leaves free
 BARRIER_HALF = 1.6       # half the barrier's trigger width
 TRAFFIC_HALF = 1.2       # half the traffic car's trigger width
 TRAFFIC_TURN = 2.7       # the radius a traffic car sweeps when it turns round at the end of its line
-BEND_STEP = 3.0          # degrees of turn per drawn piece of a bend
+BEND_STEP = 4.0          # degrees of turn per drawn piece of a bend
 
 # --- palette (look-and-feel guide, 0-255) ---
 MATERIALS = {
@@ -162,15 +162,24 @@ ROAD_STRIPS = [
 ]
 
 
-def strip(name, x, width, y, thickness, material, solid, length=1.0, pos=None, euler=None):
-    """One strip of road, along local +Z; the walls are solid and slippery, so a car slides along them."""
+def strip_components(material, solid):
+    """A strip's look; the walls are solid and slippery, so a car slides along them."""
     components = [mesh("Box", material, solid)]
     if solid:
         c = box_collider((1, 1, 1))
         c["friction"] = 0
         components.append(c)
-    return obj(name, components, pos=pos if pos is not None else (x, y, 0), euler=euler,
-               scale=(width, thickness, length))
+    return components
+
+
+def strip(name, x, width, y, thickness, material, solid, length=1.0):
+    """One strip of straight road, along local +Z."""
+    return obj(name, strip_components(material, solid), pos=(x, y, 0), scale=(width, thickness, length))
+
+
+def strip_template(material, solid):
+    """A strip of a bend as a template: the bends place thousands of them."""
+    return obj(material.capitalize(), strip_components(material, solid))
 
 
 def road_piece():
@@ -228,6 +237,7 @@ def ramp():
 
 TEMPLATES = {
     "road": road_piece,
+    "joint": lambda: obj("Joint", [mesh("Cylinder", "asphalt", False)]),
     "barrier": barrier,
     "goal": goal,
     "pickup": pickup,
@@ -237,6 +247,8 @@ TEMPLATES = {
 def write_templates(prefab_dir):
     os.makedirs(prefab_dir, exist_ok=True)
     files = dict(TEMPLATES)
+    for _, _, _, _, _, material, solid in ROAD_STRIPS:
+        files["strip_" + material] = (lambda m, so: lambda: strip_template(m, so))(material, solid)
     for colour in BUILDING_COLOURS:
         files[colour] = (lambda c: lambda: building(c, False))(colour)
         files[colour + "_night"] = (lambda c: lambda: building(c, True))(colour)
@@ -424,10 +436,9 @@ def bend_piece(a, b, k):
         pa, pb = offset(a, x), offset(b, x)
         heading = math.degrees(math.atan2(pb[0] - pa[0], pb[1] - pa[1]))
         length = math.dist(pa, pb) + 0.02
-        children.append(strip(name, x, width, y, thickness, material, solid, length,
-                              pos=((pa[0] + pb[0]) / 2, y, (pa[1] + pb[1]) / 2), euler=(0, heading, 0)))
-    children.append(obj("Joint", [mesh("Cylinder", "asphalt", False)], pos=(a[0], 0.02, a[1]),
-                        scale=(2 * ROAD_HALF, 0.04, 2 * ROAD_HALF)))
+        children.append(instance(prefab("strip_" + material), pos=((pa[0] + pb[0]) / 2, y, (pa[1] + pb[1]) / 2),
+                                 euler=(0, heading, 0), scale=(width, thickness, length)))
+    children.append(instance(prefab("joint"), pos=(a[0], 0.02, a[1]), scale=(2 * ROAD_HALF, 0.04, 2 * ROAD_HALF)))
     return obj(f"Bend{k}", children=children)
 
 
@@ -456,8 +467,8 @@ def end_walls(extended):
     walls = []
     for name, p, back in (("EndWallStart", extended.points[0], -0.2), ("EndWallEnd", extended.end, 0.2)):
         x, z = p[0] + back * math.sin(math.radians(p[2])), p[1] + back * math.cos(math.radians(p[2]))
-        walls.append(strip(name, 0, 2 * WALL + 0.4, WALL_HEIGHT / 2, WALL_HEIGHT, "wall", True, 0.4,
-                           pos=(x, WALL_HEIGHT / 2, z), euler=(0, p[2], 0)))
+        walls.append(obj(name, strip_components("wall", True), pos=(x, WALL_HEIGHT / 2, z), euler=(0, p[2], 0),
+                         scale=(2 * WALL + 0.4, WALL_HEIGHT, 0.4)))
     return walls
 
 

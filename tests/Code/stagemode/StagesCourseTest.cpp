@@ -4,6 +4,8 @@
 // the start's line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "Code/car/Player.h"
@@ -182,6 +184,48 @@ TEST_F(CourseRun, TheSecondZonesFirstBarrierStandsInTheStartsLine) {
     const Vec3 at = gm->GetActivePlayer()->transform().position();
     EXPECT_NEAR(at.x, 0, 0.05);
     EXPECT_NEAR(at.z, 0, 0.05) << "back at the start";
+}
+
+TEST_F(CourseRun, TheWallsHoldACarDrivenIntoThemOnBothSides) {
+    startZone(1);
+    const coursetest::Zone zone(*tw.obj("Stage1/Zone1"));
+    Player& car = *gm->GetActivePlayer();
+    for (float side : {1.0f, -1.0f}) {
+        SCOPED_TRACE(side > 0 ? "right" : "left");
+        // On the first straight, turned 40 degrees towards the wall, steering into it, full throttle.
+        car.transform().setPositionAndRotation({side * 2.0f, 0.3f, 20}, Quaternion::Euler(0, side * 40, 0));
+        input.setKey(side > 0 ? KeyCode::D : KeyCode::A, true);
+        input.setKey(KeyCode::W, true);
+        float highest = 0, furthest = 0;
+        for (int i = 0; i < 40 && !gm->isFinish; ++i) {
+            seconds(0.1);
+            const Vec3 at = car.transform().position();
+            highest = std::max(highest, at.y);
+            furthest = std::max(furthest, std::fabs(zone.road.project(at).offset));
+        }
+        input.setKey(KeyCode::W, false);
+        input.setKey(side > 0 ? KeyCode::D : KeyCode::A, false);
+        EXPECT_LT(highest, 1.5f) << "the car does not climb the wall";
+        EXPECT_LT(furthest, 8.2f) << "it stays on the near side of the wall";
+        car.zeroMovement();
+        gm->isLive = true;
+    }
+}
+
+TEST_F(CourseRun, ACarThatFallsOffTheCourseEndsTheRunAsACrash) {
+    startZone(0);
+    Player& car = *gm->GetActivePlayer();
+    GameObject& ground = *tw.obj("Stage1/Zone0/Ground");
+    const Vec3 edge = ground.transform().position() + Vec3{ground.transform().lossyScale().x / 2 + 5, 0, 0};
+    car.transform().setPosition(edge + Vec3{0, 2, 0});
+    seconds(2);
+    ASSERT_TRUE(gm->isFinish) << "the fall reached the trigger under the ground";
+    EXPECT_FALSE(shown("Play/HUD/ResultPanel")) << "an obstacle, not the goal";
+    seconds(3.2);
+    EXPECT_TRUE(shown("Play/HUD/NextPanel")) << "the zone starts again";
+    const Vec3 at = car.transform().position();
+    EXPECT_NEAR(at.x, 0, 0.05);
+    EXPECT_NEAR(at.z, 0, 0.05);
 }
 
 }  // namespace

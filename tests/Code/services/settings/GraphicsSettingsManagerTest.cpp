@@ -125,8 +125,10 @@ TEST(GraphicsSettingsManager, ButtonsAreWiredOnceAndPipelineGoesToEveryQualityLe
     w.launch();
     EXPECT_EQ(w.tw.obj("Settings/High")->getComponent<Button>()->onClick.listenerCount(), 1u);
     w.press("High");
-    for (int level = 0; level < 3; ++level)
-        EXPECT_EQ(w.render.quality.renderPipelineAt(level)->path, "pipelines/gleam_high.pipeline.json") << level;
+    for (int level = 0; level < 3; ++level) {
+        auto asset = w.render.quality.renderPipelineAt(level);
+        EXPECT_EQ(asset ? asset->path : "", "pipelines/gleam_high.pipeline.json") << level;
+    }
 }
 
 TEST(GraphicsSettingsManager, SavedLevelsPipelineIsInForceAfterStartWhicheverManagerStartsFirst) {

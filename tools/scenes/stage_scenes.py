@@ -238,6 +238,7 @@ def ramp():
 TEMPLATES = {
     "road": road_piece,
     "joint": lambda: obj("Joint", [mesh("Cylinder", "asphalt", False)]),
+    "wall_post": lambda: obj("WallPost", [mesh("Cylinder", "wall")]),
     "barrier": barrier,
     "goal": goal,
     "pickup": pickup,
@@ -430,7 +431,7 @@ def road_line(plan):
 def bend_piece(a, b, k):
     """One piece of a bend between two joints: each strip drawn straight between the strip's own points at the
     two joints, so that neighbouring pieces meet along every strip; a disc under each joint fills the asphalt's
-    outer corner."""
+    outer corner and a post the walls'."""
     children = []
     for name, x, width, y, thickness, material, solid in ROAD_STRIPS:
         pa, pb = offset(a, x), offset(b, x)
@@ -439,6 +440,9 @@ def bend_piece(a, b, k):
         children.append(instance(prefab("strip_" + material), pos=((pa[0] + pb[0]) / 2, y, (pa[1] + pb[1]) / 2),
                                  euler=(0, heading, 0), scale=(width, thickness, length)))
     children.append(instance(prefab("joint"), pos=(a[0], 0.02, a[1]), scale=(2 * ROAD_HALF, 0.04, 2 * ROAD_HALF)))
+    for side in (-WALL, WALL):  # a post at each wall joint closes the outer corner
+        wx, wz = offset(a, side)
+        children.append(instance(prefab("wall_post"), pos=(wx, WALL_HEIGHT / 2, wz), scale=(0.4, WALL_HEIGHT, 0.4)))
     return obj(f"Bend{k}", children=children)
 
 

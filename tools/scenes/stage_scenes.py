@@ -46,6 +46,7 @@ CLEAR_LANE = CAR_WIDTH + 1.0     # the least road width a barrier leaves free
 BARRIER_HALF = 1.6       # half the barrier's trigger width
 TRAFFIC_HALF = 1.2       # half the traffic car's trigger width
 TRAFFIC_TURN = 2.7       # the radius a traffic car sweeps when it turns round at the end of its line
+TURN_CLEAR = 15.0        # road kept free of barriers before and after that
 BEND_STEP = 4.0          # degrees of turn per drawn piece of a bend
 
 # --- palette (look-and-feel guide, 0-255) ---
@@ -500,8 +501,10 @@ def barrier_lane(dist, k, plan, lines):
     kerb = ROAD_HALF - BARRIER_HALF - 0.05
     beside = False
     for d0, d1 in lines:
-        if d0 - TRAFFIC_TURN - BARRIER_HALF - 3 < dist < d0 + TRAFFIC_TURN + 3 or \
-                d1 - TRAFFIC_TURN - 3 < dist < d1 + TRAFFIC_TURN + BARRIER_HALF + 3:
+        # Where a traffic car turns round it sweeps into the player's lane: no barrier within a car's length
+        # and a swerve of that.
+        if d0 - TRAFFIC_TURN - TURN_CLEAR < dist < d0 + TRAFFIC_TURN + TURN_CLEAR or \
+                d1 - TRAFFIC_TURN - TURN_CLEAR < dist < d1 + TRAFFIC_TURN + TURN_CLEAR:
             return None
         if d0 - 30 <= dist <= d1 + 30:
             beside = True
@@ -577,15 +580,29 @@ def zone_objects(plan, ids):
 
     # --- barriers: on one lane or the other, in the driver's line, never just past a ramp ---
     barriers = []
-    spots = [d for d in plan.course_spots(plan.barriers, start_clear + 10, goal_at - 25)
-             if all(not (r - 12 < d < r + 35) for r in ramp_spots)]
-    for k, dist in enumerate(spots):
-        lane = barrier_lane(dist, k, plan, lines)
+    first_spot, last_spot = start_clear + 10, goal_at - 25
+    placed_at, placed_lanes = [], []
+    clear_of_ramps = lambda d: all(not (r - 12 < d < r + 35) for r in ramp_spots)
+    shift = 2 * (TRAFFIC_TURN + TURN_CLEAR) + 2
+    for k, spot in enumerate(plan.course_spots(plan.barriers, first_spot, last_spot)):
+        # A spot where a traffic car turns round moves on past it (or back before it).
+        placed = [(d, barrier_lane(d, k, plan, lines)) for d in (spot, spot + shift, spot - shift)
+                  if first_spot <= d <= last_spot and clear_of_ramps(d)]
+        dist, lane = next(((d, l) for d, l in placed if l is not None), (spot, None))
         if a == 1 and z == 1 and k == 0:
             # The first barrier of the game stands right in the start's line, on the first straight.
             dist, lane = START_BACK + 38, 0.8
-        if lane is None:
+        if lane is None or any(abs(dist - b) < 12 for b in placed_at):
             continue
+        # Close behind a barrier on the other side of the centre line it would ask for a swerve across both
+        # lanes: it stands on the same side, or not at all.
+        near = [(b, l) for b, l in zip(placed_at, placed_lanes) if abs(dist - b) < 35 and (l > 0) != (lane > 0)]
+        if near and not (a == 1 and z == 1 and k == 0):
+            if lines and any(d0 - 30 <= dist <= d1 + 30 for d0, d1 in lines):
+                continue
+            lane = near[0][1]
+        placed_at.append(dist)
+        placed_lanes.append(lane)
         p = route.at(dist)
         bx, bz = offset(p, lane)
         barriers.append(instance(prefab("barrier"), f"Barrier{len(barriers)}", pos=(bx, 0, bz), euler=(0, p[2], 0)))

@@ -31,9 +31,11 @@ Routine CameraShake::ShakeRoutine(Vec3 normal) {
         cam->setLocalPosition(cam->localPosition() + normal.normalized() * shakeMagnitude);
     }
     co_await WaitForSeconds(shakeDuration);
-    for (float t = 0; t < 1; t += Time::deltaTime() * returnSpeed) {
+    float t = 0;
+    while (t < 1) {
         if (Transform* cam = camTransform.get())
             cam->setLocalPosition(cam->localPosition() + (originalPos - cam->localPosition()) * t);
+        t += Time::deltaTime() * returnSpeed;
         co_await NextFrame{};
     }
     if (Transform* cam = camTransform.get()) cam->setLocalPosition(originalPos);

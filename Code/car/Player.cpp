@@ -420,14 +420,11 @@ void Player::PhysicsStep(GameManager& gm) {
 }
 
 void Player::FlippedStep(GameManager& gm, float dt) {
-    // The step that stops the car does not slide it first: the body would take
-    // that slide after the reset has put it at the start.
-    const bool timeUp = flipTimer + dt >= kFlipResetSeconds;
-    if (!timeUp) Coast(dt);
+    Coast(dt);
     if (!gm.racingMode)
         if (CountdownTimer* timer = gm.countdownTimer.get()) timer->StopCountdown();
     flipTimer += dt;
-    if (!timeUp) return;
+    if (flipTimer < kFlipResetSeconds) return;
     gm.Hit();
     zeroMovement();
     if (gm.defenceMode) CarLinks::ShowCrashPopup(gm);

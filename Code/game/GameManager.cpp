@@ -166,6 +166,7 @@ void GameManager::awake() {
         });
     }
     InitializeGameData();
+    KeepSavedProgressInRange();
 }
 
 void GameManager::start() {
@@ -183,7 +184,7 @@ void GameManager::InitializeGameData() {
     racingStep = LoadOrInitialize("racingStep", 1);
     defenceStep = LoadOrInitialize("defenceStep", 1);
     defenceStage = LoadOrInitialize("defenceStage", 1);
-    CorrectDefenceProgress();
+    KeepDefenceProgressInRange();
     stage = LoadOrInitialize("Stage", 1);
     racingStage = LoadOrInitialize("racingStage", 1);
     racingLevel = LoadOrInitialize("racingLevel", 0);
@@ -195,20 +196,48 @@ void GameManager::InitializeGameData() {
     oil = LoadOrInitialize("Oil", oilMax);
 }
 
-// A stored defence stage outside 1 to 10, or a step below 1, becomes 1 here and
-// in the store, as the spawner reads it, so that the popup, the reward and the
-// waves all see the same stage.
-void GameManager::CorrectDefenceProgress() {
-    const bool badStage = defenceStage < 1 || defenceStage > kDefenceStages;
-    const bool badStep = defenceStep < 1;
-    if (!badStage && !badStep) return;
-    Log::warning(fmt::format("GameManager: stored defence step {} stage {} is out of range; read as step {} stage {}",
-                             defenceStep, defenceStage, badStep ? 1 : defenceStep, badStage ? 1 : defenceStage));
-    if (badStage) defenceStage = 1;
-    if (badStep) defenceStep = 1;
-    PlayerPrefs::SetInt("defenceStage", defenceStage);
-    PlayerPrefs::SetInt("defenceStep", defenceStep);
-    PlayerPrefs::Save();
+namespace {
+// Brings one saved value back into low..high, with a warning naming the key; true when it changed.
+bool ClampSavedKey(std::string_view key, int& field, int low, int high) {
+    if (high < low || (field >= low && field <= high)) return false;
+    const int corrected = std::clamp(field, low, high);
+    Log::warning(fmt::format("GameManager: saved \"{}\" was {}, outside {}..{}; it is now {}", key, field, low, high,
+                             corrected));
+    field = corrected;
+    PlayerPrefs::SetInt(key, corrected);
+    return true;
+}
+}  // namespace
+
+// A store written by an older or damaged build may hold progress outside the
+// ranges the game plays in (a negative area shows as "Area -5" and loads no
+// scene). At launch every such value is brought back into its range and saved.
+void GameManager::KeepSavedProgressInRange() {
+    bool changed = false;
+    changed |= ClampSavedKey("Step", step, 1, maxStep);
+    changed |= ClampSavedKey("racingStep", racingStep, 1, maxStep);
+    changed |= ClampSavedKey("Stage", stage, 1, maxStage);
+    changed |= ClampSavedKey("racingStage", racingStage, 1, maxStage);
+    changed |= ClampSavedKey("racingLevel", racingLevel, 0, kTopSavedZone);
+    changed |= ClampSavedKey("Level", level, 0, kTopSavedZone);
+    changed |= ClampSavedKey("totalMoney", totalMoney, 0, std::numeric_limits<int>::max());
+    changed |= ClampSavedKey("Oil", oil, 0, oilMax);
+    if (changed) PlayerPrefs::Save();
+}
+
+// The defence progress is read back whenever the keys are (the spawner reads the
+// same keys): a step outside 1..defenceMaxStep takes the nearest, and a stage
+// outside the step's ten has no nearest value, so the step starts again at stage 1.
+void GameManager::KeepDefenceProgressInRange() {
+    bool changed = ClampSavedKey("defenceStep", defenceStep, 1, defenceMaxStep);
+    if (defenceStage < 1 || defenceStage > kDefenceStages) {
+        Log::warning(fmt::format("GameManager: saved \"defenceStage\" was {}, outside 1..{}; it is now 1",
+                                 defenceStage, kDefenceStages));
+        defenceStage = 1;
+        PlayerPrefs::SetInt("defenceStage", 1);
+        changed = true;
+    }
+    if (changed) PlayerPrefs::Save();
 }
 
 int GameManager::LoadOrInitialize(std::string_view key, int defaultValue) {

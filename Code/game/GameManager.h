@@ -177,7 +177,8 @@ public:
 
 private:
     int LoadOrInitialize(std::string_view key, int defaultValue);
-    void CorrectDefenceProgress();
+    void KeepSavedProgressInRange();
+    void KeepDefenceProgressInRange();
     void outPlayScene();
     void oilReset();
     Routine oilDisplay();

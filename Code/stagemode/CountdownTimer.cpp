@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Code/game/GameManager.h"
@@ -61,12 +62,23 @@ void CountdownTimer::OnSet() {
 void CountdownTimer::SetCountdownTimeForStep() {
     GameManager* gm = GameManager::Instance.get();
     if (!gm) return;
-    const int index = gm->step - 1;
-    if (index < 0 || index >= static_cast<int>(countdownTimes.size())) {
-        Log::warning(fmt::format("CountdownTimer: no time limit for step {}", gm->step));
+    if (countdownTimes.empty()) {
+        WarnOnceAbout(gm->step, "CountdownTimer: there are no time limits; the time stays as it is");
         return;
     }
+    // A step past the table (the defence step, or a step the test panel set) takes the nearest limit.
+    const int last = static_cast<int>(countdownTimes.size()) - 1;
+    const int index = std::clamp(gm->step - 1, 0, last);
+    if (index != gm->step - 1)
+        WarnOnceAbout(gm->step, fmt::format("CountdownTimer: no time limit for step {}; using the limit of step {}",
+                                            gm->step, index + 1));
     remainingTime = countdownTimes[static_cast<size_t>(index)];
+}
+
+void CountdownTimer::WarnOnceAbout(int step, const std::string& message) {
+    if (warnedStep_ == step) return;
+    warnedStep_ = step;
+    Log::warning(message);
 }
 
 std::string CountdownTimer::FormatTime(float seconds) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,11 @@ public:
 private:
     Routine Countdown();
     void HandleCountdownEnd();
+    // One warning per step that has no limit of its own, however often the time is reset.
+    void WarnOnceAbout(int step, const std::string& message);
 
     bool isCountingDown = false;
     RoutineHandle countdownRoutine;
     int endListener_ = 0;
+    std::optional<int> warnedStep_;
 };

@@ -57,7 +57,7 @@ void App::installSystems(std::unique_ptr<AudioBackend> sound) {
     w.addSystem<PrefsStore>(options_.prefsPath);
     w.addSystem<InputSystem>();
     w.addSystem<LocalizationSettings>(locale, assets.fullPath("settings/locales.json"));
-    w.addSystem<CultureSettings>();
+    w.addSystem<CultureSettings>(Culture::ofDeviceLocale(locale));
     w.addSystem<AdsSdk>();
     w.addSystem<PhysicsSystem>();
     w.addSystem<UiSystem>();

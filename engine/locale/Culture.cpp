@@ -68,7 +68,20 @@ std::optional<Culture> Culture::byName(std::string_view code) {
     if (code == "de-DE") return Culture{"de-DE", ",", "-", ".", "dd.MM.yyyy"};
     if (code == "fr-FR") return Culture{"fr-FR", ",", "-", "\u202f", "dd/MM/yyyy"};
     if (code == "ko-KR") return Culture{"ko-KR", ".", "-", ",", "yyyy-MM-dd"};
+    if (code == "ja-JP") return Culture{"ja-JP", ".", "-", ",", "yyyy/MM/dd"};
+    if (code == "ru-RU") return Culture{"ru-RU", ",", "-", "\u00a0", "dd.MM.yyyy"};
+    if (code == "zh-CN") return Culture{"zh-CN", ".", "-", ",", "yyyy/M/d"};
     return std::nullopt;
+}
+
+Culture Culture::ofDeviceLocale(std::string_view code) {
+    std::string name(code);
+    std::replace(name.begin(), name.end(), '_', '-');
+    if (auto exact = byName(name)) return *exact;
+    const std::string language = name.substr(0, name.find('-'));
+    for (const char* known : {"en-US", "de-DE", "fr-FR", "ko-KR", "ja-JP", "ru-RU", "zh-CN"})
+        if (std::string_view(known).substr(0, 2) == language) return *byName(known);
+    return invariant();
 }
 
 namespace {

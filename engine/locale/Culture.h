@@ -43,8 +43,11 @@ struct Culture {
     std::string datePattern = "yyyy-MM-dd";
 
     static const Culture& invariant();
-    // A few cultures by code: "" or "invariant", "en-US", "de-DE", "fr-FR", "ko-KR".
+    // A few cultures by code: "" or "invariant", "en-US", "de-DE", "fr-FR", "ko-KR", "ja-JP", "ru-RU", "zh-CN".
     static std::optional<Culture> byName(std::string_view code);
+    // The culture a device with this locale writes numbers and dates in: the named one, else the one of the
+    // locale's language ("de" and "de-AT" give "de-DE", "zh-Hans" gives "zh-CN"), else the invariant culture.
+    static Culture ofDeviceLocale(std::string_view code);
 
     std::string formatDate(Date d) const;
     // The date in a text written with this culture's pattern. Blanks around the text are allowed, and so is

@@ -505,4 +505,6 @@ void PhysicsSystem::Impl::pullTeleport(BodyRec& b) {
     if ((p.position - b.curPos).sqrMagnitude() < 1e-12f && std::fabs(Quaternion::Dot(p.rotation, b.curRot)) > 1 - 1e-7f)
         return;
     teleport(b, p.position, p.rotation);
+    // A move asked for before the jump would carry the body back.
+    b.hasMovePos = b.hasMoveRot = false;
 }

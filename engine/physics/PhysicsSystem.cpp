@@ -194,6 +194,8 @@ void PhysicsSystem::teleportBody(Rigidbody& rb, const Vec3* p, const Quaternion*
     if (!b) return;
     impl_->pullTeleport(*b);
     impl_->teleport(*b, p ? *p : b->curPos, q ? *q : b->curRot);
+    if (p) b->hasMovePos = false;
+    if (q) b->hasMoveRot = false;
     rb.transform().setWorldPoseFromPhysics(b->curPos, b->curRot);
     b->key = chainKey(rb.transform());
 }

@@ -17,7 +17,8 @@
 //   next step and pushes dynamic bodies out of its way.
 // - setPosition/setRotation, or setting the object's transform directly: a
 //   teleport. The body jumps there at once, without sweeping and without
-//   blending from the old pose; its velocity is kept.
+//   blending from the old pose; its velocity is kept. A move of the same kind
+//   (position, rotation) asked for earlier in the step is dropped.
 //
 // Fields are scene data and may be changed at run time; the next physics step
 // applies them. Velocities are in units per second and radians per second.

@@ -41,6 +41,11 @@ std::shared_ptr<RenderPipelineAsset> QualitySettings::renderPipelineAt(int level
     return levels_[static_cast<size_t>(level)].renderPipeline;
 }
 
+void QualitySettings::setRenderPipelineAt(int level, std::shared_ptr<RenderPipelineAsset> asset) {
+    if (level < 0 || level >= levelCount()) return;
+    levels_[static_cast<size_t>(level)].renderPipeline = std::move(asset);
+}
+
 std::shared_ptr<RenderPipelineAsset> QualitySettings::activeRenderPipeline() const {
     auto own = renderPipeline();
     return own ? own : defaultRenderPipeline;

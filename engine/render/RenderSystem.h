@@ -99,6 +99,8 @@ public:
     std::shared_ptr<RenderPipelineAsset> renderPipeline() const { return levels_[static_cast<size_t>(current_)].renderPipeline; }
     void setRenderPipeline(std::shared_ptr<RenderPipelineAsset> asset);
     std::shared_ptr<RenderPipelineAsset> renderPipelineAt(int level) const;
+    // Sets the asset of one level; an index outside the levels changes nothing.
+    void setRenderPipelineAt(int level, std::shared_ptr<RenderPipelineAsset> asset);
     std::shared_ptr<RenderPipelineAsset> defaultRenderPipeline;
     // What draws now: the current level's asset, else the default one (may be null).
     std::shared_ptr<RenderPipelineAsset> activeRenderPipeline() const;

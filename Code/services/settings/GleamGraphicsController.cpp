@@ -15,7 +15,10 @@ void GleamGraphicsController::ApplyGleamQuality(GraphicsLevel level) {
         Log::warning("Selected Gleam Asset is null.");
         return;
     }
-    qualitySettings().setRenderPipeline(selected);
+    // Every quality level draws with the graphics level's asset, so the quality
+    // settings, whenever they switch the level, keep the graphics level in force.
+    QualitySettings& quality = qualitySettings();
+    for (int level = 0; level < quality.levelCount(); ++level) quality.setRenderPipelineAt(level, selected);
 }
 
 namespace {

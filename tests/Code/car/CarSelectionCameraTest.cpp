@@ -252,6 +252,21 @@ TEST_F(CarTest, ShakeKicksAlongTheNormalReturnsAndIgnoresAShakeWhileShaking) {
     EXPECT_EQ(camObj.transform().localPosition(), Vec3(1, 2, 3));
 }
 
+TEST_F(CarTest, ShakeReturnCountsEachFramesTimeBeforeWaitingForTheNext) {
+    GameObject& camObj = tw->world.createGameObject("ShakeCam");
+    auto* shake = camObj.addComponent<CameraShake>();
+    shake->camTransform = &camObj.transform();
+    step();
+    shake->Shake({}, {1, 0, 0});
+    // The long frame ends the kick; the return's first pass counts that frame's 0.2 s (twice
+    // the whole return at speed 10), so the next frame, however short, ends the shake.
+    tw->world.runFrames(1, 0.2);
+    EXPECT_TRUE(shake->isShaking);
+    tw->world.runFrames(1, 0.001);
+    EXPECT_FALSE(shake->isShaking);
+    EXPECT_EQ(camObj.transform().localPosition(), Vec3::zero());
+}
+
 TEST_F(CarTest, ShakeWithAZeroNormalKeepsTheCameraStillButRunsItsTiming) {
     GameObject& camObj = tw->world.createGameObject("ShakeCam");
     auto* shake = camObj.addComponent<CameraShake>();

@@ -60,6 +60,29 @@ TEST_F(FlipTest, TippedForThreeSecondsIsHitStoppedAndPutBackWithThePreRunPanel) 
     EXPECT_FALSE(gm->hitMode);          // the hit set it, the reset cleared it again
     EXPECT_EQ(gm->killZombieNum, 0);   // the hit forfeits the zombies of the run
     EXPECT_TRUE(shown("Hud/NextPanel"));
+    step(5);
+    EXPECT_NEAR(p->transform().position().x, 0, 1e-4f);
+    EXPECT_NEAR(p->transform().position().z, 0, 1e-4f) << "the last slide does not carry the car back";
+}
+
+TEST_F(FlipTest, TheStepThatEndsTheFlipSlidesTheCarLikeEveryFlippedStep) {
+    gm->defenceMode = true;  // the car is stopped there, not put back, so its last slide shows
+    p->transform().setPosition({4, 1, 4});
+    p->currentForce = 5;
+    p->moveDirection = Vec3::forward();
+    tip();
+    step();
+    const float z0 = p->transform().position().z;
+    const float t0 = p->flipTimer;
+    int steps = 0;
+    while (gm->isLive && steps < 200) {
+        step();
+        ++steps;
+    }
+    ASSERT_FALSE(gm->isLive);
+    step(3);
+    EXPECT_NEAR(p->transform().position().z - z0, (p->flipTimer - t0) * 5, 1e-3f)
+        << "one slide of 5 x step time for every step the car lay flipped, the last one included";
 }
 
 TEST_F(FlipTest, FlippedCarCoastsWithoutSteeringAndTakesNoInput) {

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <sqlite3.h>
 
 #include <string>
@@ -58,8 +59,8 @@ TEST_F(MainSceneTest, FirstLaunchCreatesTheThirteenKeysInOrderWithOneSaveEach) {
 
 TEST_F(MainSceneTest, LaterLaunchKeepsStoredValuesAndSavesNothing) {
     makeWorld();
-    prefs->SetInt("Oil", 2);
-    prefs->SetInt("Step", 0);  // a stored 0 is a value, not a missing key
+    prefs->SetInt("Oil", 0);  // a stored 0 is a value, not a missing key
+    prefs->SetInt("Step", 2);
     prefs->SetInt("Stage", 4);
     prefs->SetInt("totalMoney", 1234);
     for (auto& [key, value] : kFirstLaunchKeys)
@@ -68,11 +69,65 @@ TEST_F(MainSceneTest, LaterLaunchKeepsStoredValuesAndSavesNothing) {
 
     GameManager& gm = loadMain();
     EXPECT_EQ(prefs->saveCount(), saves);
-    EXPECT_EQ(gm.oil, 2);
+    EXPECT_EQ(gm.oil, 0);
     EXPECT_EQ(gm.oilMax, 9);
-    EXPECT_EQ(gm.step, 0);
+    EXPECT_EQ(gm.step, 2);
     EXPECT_EQ(gm.stage, 4);
     EXPECT_EQ(gm.totalMoney, 1234);
+}
+
+TEST_F(MainSceneTest, LaunchBringsSavedProgressOutsideItsRangeBackAndSavesIt) {
+    struct Case {
+        const char* key;
+        int stored, loaded;
+        int GameManager::*field;
+    };
+    // The scene's limits: 4 areas, 2 steps, 5 defence steps, oil up to 6.
+    const Case cases[] = {
+        {"Step", -2, 1, &GameManager::step},           {"Step", 4, 2, &GameManager::step},
+        {"racingStep", 0, 1, &GameManager::racingStep}, {"racingStep", 9, 2, &GameManager::racingStep},
+        {"defenceStep", -1, 1, &GameManager::defenceStep}, {"defenceStep", 6, 5, &GameManager::defenceStep},
+        {"defenceStage", 11, 1, &GameManager::defenceStage}, {"defenceStage", 0, 1, &GameManager::defenceStage},
+        {"Stage", -5, 1, &GameManager::stage},         {"Stage", 12, 4, &GameManager::stage},
+        {"racingStage", 0, 1, &GameManager::racingStage}, {"racingStage", 7, 4, &GameManager::racingStage},
+        {"Level", -3, 0, &GameManager::level},         {"Level", 9, 8, &GameManager::level},
+        {"racingLevel", -1, 0, &GameManager::racingLevel}, {"racingLevel", 20, 8, &GameManager::racingLevel},
+        {"Oil", -5, 0, &GameManager::oil},             {"Oil", 7, 6, &GameManager::oil},
+        {"totalMoney", -40, 0, &GameManager::totalMoney},
+        // In range: kept, and nothing is written or saved.
+        {"Stage", 4, 4, &GameManager::stage},          {"defenceStage", 10, 10, &GameManager::defenceStage},
+        {"Oil", 0, 0, &GameManager::oil},              {"Level", 8, 8, &GameManager::level},
+    };
+    const json limits = {{"maxStage", 4}, {"maxStep", 2}, {"defenceMaxStep", 5}, {"oilMax", 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " stored as " << c.stored);
+        tw.reset();
+        makeWorld();
+        for (auto& [key, value] : kFirstLaunchKeys) prefs->SetInt(key, value);
+        prefs->SetInt(c.key, c.stored);
+        const int saves = prefs->saveCount();
+        GameManager& gm = loadMain(WithManagerFields(MainScene(), limits));
+        EXPECT_EQ(gm.*c.field, c.loaded);
+        EXPECT_EQ(prefs->GetInt(c.key, -100), c.loaded) << "the corrected value is stored";
+        const bool corrected = c.stored != c.loaded;
+        EXPECT_EQ(prefs->saveCount(), saves + (corrected ? 1 : 0));
+        const std::string warning = fmt::format("saved \"{}\" was {}", c.key, c.stored);
+        EXPECT_EQ(tw->world.log().contains(warning), corrected);
+        if (corrected) {
+            EXPECT_TRUE(tw->world.log().contains(fmt::format("it is now {}", c.loaded)));
+        }
+    }
+}
+
+TEST_F(MainSceneTest, ProgressOutsideItsRangeIsKeptWhenReadAgainAfterLaunch) {
+    // Values set after launch (the stage test panel writes any number) are read back as they are.
+    GameManager& gm = loadMain();
+    prefs->SetInt("Stage", 999);
+    prefs->SetInt("Level", -4);
+    gm.InitializeGameData();
+    EXPECT_EQ(gm.stage, 999);
+    EXPECT_EQ(gm.level, -4);
+    EXPECT_EQ(prefs->GetInt("Stage"), 999);
 }
 
 TEST_F(MainSceneTest, StartDerivesTheLanguageAndShowsTheIntro) {

@@ -1,5 +1,7 @@
 #include "Code/stagemode/CountdownTimer.h"
 
+#include <fmt/format.h>
+
 #include <string>
 
 #include "Code/services/localization/LocalizationManager.h"
@@ -125,12 +127,36 @@ TEST_F(Countdown, RacingAndDefenceHideTheDisplayAndKeepTheTime) {
     }
 }
 
-TEST_F(Countdown, AStepWithoutALimitKeepsTheTimeAndWarns) {
-    timer().remainingTime = 7;
+TEST_F(Countdown, AStepPastTheTableTakesTheNearestLimitAndWarnsOnce) {
+    struct Case {
+        int step;
+        float limit;
+    };
+    // The table holds 60, 50 and 40 s for steps 1 to 3.
+    const Case cases[] = {{4, 40}, {1000, 40}, {0, 60}, {-2, 60}, {2, 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "step " << c.step);
+        tw->world.log().clear();
+        gm->step = c.step;
+        for (int reset = 0; reset < 3; ++reset) timer().ResetCountdown();
+        EXPECT_FLOAT_EQ(timer().remainingTime, c.limit);
+        EXPECT_EQ(shown(), fmt::format("{}:00", c.limit));
+        int warnings = 0;
+        for (const auto& line : tw->world.log().lines())
+            if (line.level == LogLevel::Warning && line.text.find("no time limit for step") != std::string::npos)
+                ++warnings;
+        EXPECT_EQ(warnings, c.step >= 1 && c.step <= 3 ? 0 : 1);
+    }
+}
+
+TEST_F(Countdown, AStoredStepPastTheTableStillGivesTheRunItsTime) {
+    gm->lobbyScene();
     gm->step = 4;
-    timer().ResetCountdown();
-    EXPECT_FLOAT_EQ(timer().remainingTime, 7);
-    EXPECT_TRUE(tw->world.log().contains("no time limit for step 4"));
+    gm->playScene();
+    timer().StartCountdown();
+    tw->world.runFrames(10, 0.1);
+    EXPECT_NEAR(timer().remainingTime, 39.0, 1e-4) << "the first throttle does not time the run out";
+    EXPECT_TRUE(timer().isCounting());
 }
 
 TEST_F(Countdown, AddTimeRefreshesTheDisplay) {

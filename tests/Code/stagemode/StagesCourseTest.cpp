@@ -4,6 +4,8 @@
 // the start's line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "Code/car/Player.h"
@@ -22,6 +24,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/Code/stagemode/CourseGeometry.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -59,7 +62,7 @@ TEST(AreaSceneFiles, EveryAreaHoldsNineZonesEachWithOneGoalAGroundAndPickups) {
             int barriers = 0, pickups = 0, zombies = 0;
             zone.forEachInHierarchy(
                 [&](GameObject& g) {
-                    if (g.getComponent<Finish>() && g.tag != "Finish") {
+                    if (g.getComponent<Finish>() && g.tag != "Finish" && g.name != "FallCatch") {
                         ++barriers;
                         EXPECT_TRUE(g.getComponent<Collider>() && g.getComponent<Collider>()->isTrigger);
                     }
@@ -90,20 +93,16 @@ TEST(AreaSceneFiles, EveryAreaHoldsNineZonesEachWithOneGoalAGroundAndPickups) {
 TEST(AreaSceneFiles, LaterZonesAreLongerAndBusier) {
     TestWorld tw;
     tw.world.addSystem<PrefsStore>("");
+    // The drive along the road from the start to the goal.
     auto goalDistance = [&](int area, int zone) {
         Scene* scene = tw.scenes.loadSceneNow("Stage" + std::to_string(area), LoadSceneMode::Additive);
-        float distance = 0;
-        scene->roots().front()->child(zone)->forEachInHierarchy(
-            [&](GameObject& g) {
-                if (g.tag == "Finish") distance = g.transform().localPosition().magnitude();
-            },
-            true);
+        const coursetest::Zone course(*scene->roots().front()->child(zone));
         tw.world.destroyScene(*scene);
-        return distance;
+        return course.goalS - course.startS;
     };
     EXPECT_LT(goalDistance(1, 0), goalDistance(1, 8));
     EXPECT_LT(goalDistance(1, 8), goalDistance(11, 8));
-    EXPECT_LT(goalDistance(1, 0), 150.0f) << "a short first drive";
+    EXPECT_LT(goalDistance(1, 0), goalDistance(1, 1)) << "the shortest drive comes first";
 }
 
 // The main scene in a world with physics, input and the UI, as the game runs it.
@@ -159,11 +158,11 @@ protected:
 
 TEST_F(CourseRun, HoldingTheThrottleWinsTheFirstZone) {
     startZone(0);
-    const double took = holdThrottleUntilTheRunEnds(20);
+    const double took = holdThrottleUntilTheRunEnds(30);
     ASSERT_TRUE(gm->isFinish) << "the car reached no trigger in " << took << " s";
     EXPECT_TRUE(shown("Play/HUD/ResultPanel")) << "the goal, not a barrier";
     EXPECT_EQ(PlayerPrefs::GetInt("Level", -1), 1);
-    EXPECT_LT(took, 15.0);
+    EXPECT_LT(took, 25.0) << "a drive of about 20 s at top speed";
     seconds(6.5);
     EXPECT_TRUE(shown("Stage1/Zone1"));
     EXPECT_FALSE(shown("Stage1/Zone0"));
@@ -185,6 +184,48 @@ TEST_F(CourseRun, TheSecondZonesFirstBarrierStandsInTheStartsLine) {
     const Vec3 at = gm->GetActivePlayer()->transform().position();
     EXPECT_NEAR(at.x, 0, 0.05);
     EXPECT_NEAR(at.z, 0, 0.05) << "back at the start";
+}
+
+TEST_F(CourseRun, TheWallsHoldACarDrivenIntoThemOnBothSides) {
+    startZone(1);
+    const coursetest::Zone zone(*tw.obj("Stage1/Zone1"));
+    Player& car = *gm->GetActivePlayer();
+    for (float side : {1.0f, -1.0f}) {
+        SCOPED_TRACE(side > 0 ? "right" : "left");
+        // On the first straight, turned 40 degrees towards the wall, steering into it, full throttle.
+        car.transform().setPositionAndRotation({side * 2.0f, 0.3f, 20}, Quaternion::Euler(0, side * 40, 0));
+        input.setKey(side > 0 ? KeyCode::D : KeyCode::A, true);
+        input.setKey(KeyCode::W, true);
+        float highest = 0, furthest = 0;
+        for (int i = 0; i < 40 && !gm->isFinish; ++i) {
+            seconds(0.1);
+            const Vec3 at = car.transform().position();
+            highest = std::max(highest, at.y);
+            furthest = std::max(furthest, std::fabs(zone.road.project(at).offset));
+        }
+        input.setKey(KeyCode::W, false);
+        input.setKey(side > 0 ? KeyCode::D : KeyCode::A, false);
+        EXPECT_LT(highest, 1.5f) << "the car does not climb the wall";
+        EXPECT_LT(furthest, 8.2f) << "it stays on the near side of the wall";
+        car.zeroMovement();
+        gm->isLive = true;
+    }
+}
+
+TEST_F(CourseRun, ACarThatFallsOffTheCourseEndsTheRunAsACrash) {
+    startZone(0);
+    Player& car = *gm->GetActivePlayer();
+    GameObject& ground = *tw.obj("Stage1/Zone0/Ground");
+    const Vec3 edge = ground.transform().position() + Vec3{ground.transform().lossyScale().x / 2 + 5, 0, 0};
+    car.transform().setPosition(edge + Vec3{0, 2, 0});
+    seconds(2);
+    ASSERT_TRUE(gm->isFinish) << "the fall reached the trigger under the ground";
+    EXPECT_FALSE(shown("Play/HUD/ResultPanel")) << "an obstacle, not the goal";
+    seconds(3.2);
+    EXPECT_TRUE(shown("Play/HUD/NextPanel")) << "the zone starts again";
+    const Vec3 at = car.transform().position();
+    EXPECT_NEAR(at.x, 0, 0.05);
+    EXPECT_NEAR(at.z, 0, 0.05);
 }
 
 }  // namespace

@@ -113,6 +113,17 @@ TEST(CultureTest, GeneralNumberTextUsesTheCultureSeparators) {
     EXPECT_EQ(inv.formatInteger(42), "42");
 }
 
+TEST(CultureTest, ADeviceLocaleGivesTheCultureOfItsLanguage) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"de", "de-DE"},    {"de-AT", "de-DE"}, {"de_CH", "de-DE"}, {"fr-FR", "fr-FR"}, {"fr-CA", "fr-FR"},
+        {"ru", "ru-RU"},    {"ja-JP", "ja-JP"}, {"zh-Hans", "zh-CN"}, {"ko-KR", "ko-KR"}, {"en-GB", "en-US"},
+        {"en-US", "en-US"}, {"pt-BR", ""},      {"", ""},
+    };
+    for (const auto& [device, culture] : cases) EXPECT_EQ(Culture::ofDeviceLocale(device).name, culture) << device;
+    EXPECT_EQ(Culture::ofDeviceLocale("ru").formatFloat(1.5f), "1,5");
+    EXPECT_EQ(Culture::ofDeviceLocale("ja").formatDate({2025, 1, 2}), "2025/01/02");
+}
+
 TEST(CultureTest, TheCurrentCultureAndTodayComeFromTheRunningWorld) {
     World world;
     world.log().setEcho(false);

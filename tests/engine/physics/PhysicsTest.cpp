@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -697,6 +699,32 @@ TEST(PhysicsCatchUpTest, StalledFrameRunsAtMostTheStepsOfTheLongestFrameAtAnyTim
         tw.world.frame(c.frame);
         EXPECT_GE(counter->steps, c.minSteps) << c.timeScale << " " << c.frame;
         EXPECT_LE(counter->steps, c.maxSteps) << c.timeScale << " " << c.frame;
+    }
+}
+
+TEST_F(PhysicsTest, ATeleportDropsTheMoveAskedForBeforeIt) {
+    ground();
+    GameObject& crate = object("Crate", {0, 0.5f, 0});
+    box(crate, {1, 1, 1});
+    Rigidbody& rb = body(crate);
+    step(5);
+    struct Case {
+        const char* how;
+        std::function<void()> jump;
+    };
+    const Case cases[] = {
+        {"transform", [&] { crate.transform().setPosition({10, 0.5f, 0}); }},
+        {"setPosition", [&] { rb.setPosition({10, 0.5f, 0}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        crate.transform().setPosition({0, 0.5f, 0});
+        step(5);
+        rb.movePosition(rb.position() + Vec3(0, 0, 0.2f));
+        c.jump();
+        step(5);
+        EXPECT_NEAR(crate.transform().position().x, 10, 0.01f);
+        EXPECT_NEAR(crate.transform().position().z, 0, 0.01f) << "the earlier move is not taken";
     }
 }
 

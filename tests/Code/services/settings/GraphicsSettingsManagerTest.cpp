@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Code/services/settings/GleamGraphicsController.h"
+#include "Code/services/settings/QualityManager.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -118,14 +119,41 @@ TEST(GraphicsSettingsManager, LevelsApplyPipelineFogShadowsAndChecksAndSaveTheKe
     }
 }
 
-TEST(GraphicsSettingsManager, ButtonsAreWiredOnceAndPipelineGoesToTheCurrentQualityLevel) {
+TEST(GraphicsSettingsManager, ButtonsAreWiredOnceAndPipelineGoesToEveryQualityLevel) {
     SettingsWorld w;
     w.render.quality.setQualityLevel(0);
     w.launch();
     EXPECT_EQ(w.tw.obj("Settings/High")->getComponent<Button>()->onClick.listenerCount(), 1u);
     w.press("High");
-    EXPECT_EQ(w.render.quality.renderPipelineAt(0)->path, "pipelines/gleam_high.pipeline.json");
-    EXPECT_EQ(w.render.quality.renderPipelineAt(2), nullptr);
+    for (int level = 0; level < 3; ++level) {
+        auto asset = w.render.quality.renderPipelineAt(level);
+        EXPECT_EQ(asset ? asset->path : "", "pipelines/gleam_high.pipeline.json") << level;
+    }
+}
+
+TEST(GraphicsSettingsManager, SavedLevelsPipelineIsInForceAfterStartWhicheverManagerStartsFirst) {
+    const char* pipelines[] = {"pipelines/gleam_low.pipeline.json", "pipelines/gleam_medium.pipeline.json",
+                               "pipelines/gleam_high.pipeline.json"};
+    const json quality = {{"name", "Quality"}, {"components", json::array({json{{"type", "QualityManager"}}})}};
+    for (bool graphicsFirst : {true, false})
+        for (int saved = 0; saved < 3; ++saved)
+            for (int savedQuality : {0, 1, 2}) {
+                SCOPED_TRACE(testing::Message() << (graphicsFirst ? "graphics first" : "quality first") << ", level "
+                                                << saved << ", quality " << savedQuality);
+                SettingsWorld w;
+                w.prefs.SetInt("GraphicsSetting", saved);
+                w.prefs.SetInt("QualityLevel", savedQuality);
+                json scene = Scene();
+                auto& objects = scene["objects"];
+                objects.insert(graphicsFirst ? objects.end() : objects.begin(), quality);
+                w.launch(scene);
+                EXPECT_EQ(w.render.quality.qualityLevel(), savedQuality);
+                auto active = w.render.quality.activeRenderPipeline();
+                EXPECT_EQ(active ? active->path : "", pipelines[saved]);
+                w.tw.obj("Quality")->getComponent<QualityManager>()->ApplyQualitySettings((savedQuality + 1) % 3);
+                active = w.render.quality.activeRenderPipeline();
+                EXPECT_EQ(active ? active->path : "", pipelines[saved]) << "a later quality change keeps it";
+            }
 }
 
 TEST(GraphicsSettingsManager, SavedLevelOutsideTheTableKeepsFogAndShadowsAndShowsNoCheck) {

@@ -4,18 +4,14 @@ usage line for a bad option) and a non-zero exit; --help lists every option.
 
     command_line.py COURIER ASSETS
 """
-import argparse
 import os
 import subprocess
 
-from gamerun import Failures, fresh_dir
+from gamerun import Failures, arguments, fresh_dir
 
 
 def main():
-    p = argparse.ArgumentParser()
-    p.add_argument("courier")
-    p.add_argument("assets")
-    o = p.parse_args()
+    o = arguments()
     work = fresh_dir("cmdline")
     folder = os.path.join(work, "a folder")
     os.makedirs(os.path.join(folder, "inside"))

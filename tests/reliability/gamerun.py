@@ -1,5 +1,6 @@
 """Helpers for the tests that run the real game as a process: start it with a
 store and a script, make stores of every shape, read a store back."""
+import argparse
 import os
 import shutil
 import sqlite3
@@ -50,6 +51,16 @@ class Game:
     def start(self, prefs, *extra, headless=True, env=None, stdout=subprocess.PIPE):
         return subprocess.Popen(self.args(prefs, *extra, headless=headless), stdout=stdout,
                                 stderr=subprocess.PIPE, text=True, env=env)
+
+
+def arguments(*options):
+    """COURIER ASSETS and the test's own options, each (name, keyword arguments of add_argument)."""
+    p = argparse.ArgumentParser()
+    p.add_argument("courier")
+    p.add_argument("assets")
+    for name, kw in options:
+        p.add_argument(name, **kw)
+    return p.parse_args()
 
 
 def fresh_dir(name):

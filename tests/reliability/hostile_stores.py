@@ -6,13 +6,13 @@ lobby into a run, and keeps every valid value.
 
     hostile_stores.py COURIER ASSETS
 """
-import argparse
 import os
 import shutil
 import sqlite3
+import threading
 import time
 
-from gamerun import FLOAT, INT, LOBBY_AND_RUN, STRING, TABLE, Failures, Game, fresh_dir, make_store, read_store
+from gamerun import FLOAT, INT, LOBBY_AND_RUN, STRING, Failures, Game, arguments, fresh_dir, make_store, read_store
 
 # Every key the game keeps (families by one member), with its type.
 GAME_KEYS = {
@@ -80,16 +80,13 @@ def run_game(game, prefs):
 
 
 def main():
-    p = argparse.ArgumentParser()
-    p.add_argument("courier")
-    p.add_argument("assets")
-    o = p.parse_args()
+    o = arguments()
     work = fresh_dir("hostile")
     game = Game(o.courier, o.assets, work)
     f = Failures()
     good = good_store_bytes(work)
 
-    def case(name, prepare, expect_moved=False, lock=False):
+    def case(name, prepare, expect_moved=False, lock=False, write_lock_for=0.0):
         d = os.path.join(work, name)
         os.makedirs(d)
         prefs = os.path.join(d, "prefs.db")
@@ -99,8 +96,22 @@ def main():
         if lock:
             holder = sqlite3.connect(prefs, isolation_level=None)
             holder.execute("BEGIN EXCLUSIVE")
+        if write_lock_for:
+            # Another program writing: the game reads, its saves meet the lock until it lets go.
+            holder = sqlite3.connect(prefs, isolation_level=None, check_same_thread=False)
+            holder.execute("BEGIN IMMEDIATE")
+            holder.execute("INSERT INTO prefs VALUES ('theirs', 0, 1)")
+            threading.Timer(write_lock_for, lambda: holder.execute("COMMIT")).start()
         r, took = run_game(game, prefs)
-        if holder:
+        if holder and write_lock_for:
+            holder.close()
+            _, rows = read_store(prefs)
+            f.check(rows.get("theirs") == 1, f"{name}: the other program's row is gone")
+            # The keys the game creates at its start, saved at once: they land once the lock is gone.
+            f.check(rows.get("Step") == 1 and rows.get("Level") == 0, f"{name}: the game's new keys were not saved")
+            print(f"{name}: saved again on a later frame: {'is free again' in r.stderr}")
+            f.check("is locked by another program" in r.stderr, f"{name}: no warning about the lock")
+        elif holder:
             holder.execute("ROLLBACK")
             holder.close()
         tail = (r.stdout + r.stderr)[-1500:]
@@ -141,6 +152,8 @@ def main():
     case("garbage", lambda p: open(p, "wb").write(os.urandom(3000) + b"not a store" * 100), expect_moved=True)
     case("truncated", lambda p: open(p, "wb").write(good[: len(good) // 2 + 100]), expect_moved=True)
     case("locked", lambda p: open(p, "wb").write(good), lock=True)
+    prefs, _ = case("write-locked", lambda p: open(p, "wb").write(good), write_lock_for=1.5)
+    keeps_valid("write-locked", prefs)
 
     # A folder: one clear line and a non-zero exit; nothing moved or renamed.
     folder = os.path.join(work, "folder", "prefs.db")

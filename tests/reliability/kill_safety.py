@@ -7,14 +7,13 @@ save is written) and never hold half of a save.
 
     kill_safety.py COURIER ASSETS [--kills N] [--seed S]
 """
-import argparse
 import os
 import random
 import signal
 import threading
 import time
 
-from gamerun import Failures, Game, fresh_dir, read_store
+from gamerun import Failures, arguments, Game, fresh_dir, read_store
 
 SLOTS = 8      # keys written in turn, one per save, besides the pair written every save
 SAVES = 600    # saves per script; a run is killed long before its end
@@ -59,12 +58,7 @@ def check_store(f, prefs, run, reported):
 
 
 def main():
-    p = argparse.ArgumentParser()
-    p.add_argument("courier")
-    p.add_argument("assets")
-    p.add_argument("--kills", type=int, default=30)
-    p.add_argument("--seed", type=int, default=int(time.time()))
-    o = p.parse_args()
+    o = arguments(("--kills", {"type": int, "default": 30}), ("--seed", {"type": int, "default": int(time.time())}))
     rng = random.Random(o.seed)
     print(f"seed {o.seed}, {o.kills} kills", flush=True)
     work = fresh_dir("kill")

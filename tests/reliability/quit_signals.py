@@ -5,13 +5,12 @@ with a script and without.
 
     quit_signals.py COURIER ASSETS [--window]
 """
-import argparse
 import os
 import signal
 import threading
 import time
 
-from gamerun import Failures, Game, fresh_dir, read_store
+from gamerun import Failures, arguments, Game, fresh_dir, read_store
 
 # The marker is set after the last explicit save: only the closing save writes it.
 SCRIPT = """frames 1
@@ -36,11 +35,7 @@ def wait_for(stream, needle, seconds=60):
 
 
 def main():
-    p = argparse.ArgumentParser()
-    p.add_argument("courier")
-    p.add_argument("assets")
-    p.add_argument("--window", action="store_true")
-    o = p.parse_args()
+    o = arguments(("--window", {"action": "store_true"}))
     work = fresh_dir("quit-window" if o.window else "quit")
     game = Game(o.courier, o.assets, work)
     script = game.script("quit.txt", SCRIPT)

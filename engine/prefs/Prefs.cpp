@@ -116,7 +116,7 @@ ReadFailure notAStore(std::string why) { return {SQLITE_OK, std::move(why)}; }
 ReadFailure readStore(Db& db, ValueMap& out, bool warn) {
     {
         Stmt check;
-        int rc = sqlite3_prepare_v2(db.h, "PRAGMA quick_check", -1, &check.s, nullptr);
+        int rc = sqlite3_prepare_v2(db.h, "PRAGMA integrity_check", -1, &check.s, nullptr);
         if (rc != SQLITE_OK) return sqliteFailure(db);
         rc = sqlite3_step(check.s);
         if (rc != SQLITE_ROW) return sqliteFailure(db);

@@ -188,6 +188,17 @@ TEST_F(PrefsTest, ADamagedFileIsMovedAsideAndAnEmptyStoreReplacesIt) {
         {"garbage bytes", [](const fs::path& p) { writeBytes(p, std::string(3000, '\x5a') + "not a database"); }},
         {"wrong table", [](const fs::path& p) { runSql(p, "CREATE TABLE prefs (a, b); INSERT INTO prefs VALUES (1, 2)"); }},
         {"no prefs table", [](const fs::path& p) { runSql(p, "CREATE TABLE scores (name TEXT)"); }},
+        {"index out of step with its table", [](const fs::path& p) {
+             // The key's copy in the primary-key index is changed, its row is not: the b-trees
+             // themselves are sound, only a full integrity check sees the difference.
+             runSql(p, "PRAGMA page_size = 4096; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, "
+                       "type INTEGER NOT NULL, value); INSERT INTO prefs VALUES ('Stage', 0, 1)");
+             std::string bytes = slurp(p);
+             const size_t at = bytes.find("Stage", 2 * 4096);  // page 3: the index
+             ASSERT_NE(at, std::string::npos);
+             bytes[at + 4] = 'f';
+             writeBytes(p, bytes);
+         }},
         {"cut short", [](const fs::path& p) {
              runSql(p, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
                        "INSERT INTO prefs VALUES ('Stage', 0, 1)");

@@ -85,6 +85,11 @@ def prefs_seeds():
     write("prefs", "empty", b"")
     write("prefs", "garbage", b"not a database at all " * 40)
     write("prefs", "truncated", good[: len(good) // 2])
+    # The key index out of step with its rows (found by this fuzzer): only a full integrity check sees it.
+    index = bytearray(store("index", "PRAGMA page_size = 4096;" + TABLE + "INSERT INTO prefs VALUES ('Stage',0,1);"))
+    at = index.find(b"Stage", 2 * 4096)
+    index[at + 4] = ord("f")
+    write("prefs", "index", bytes(index))
 
 
 if __name__ == "__main__":

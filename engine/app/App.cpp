@@ -75,7 +75,7 @@ int App::run() {
 
     if (options_.prefsPath.empty()) options_.prefsPath = defaultPrefsPath();
     if (const std::string why = PrefsStore::unusablePath(options_.prefsPath); !why.empty()) {
-        std::fprintf(stderr, "--prefs %s cannot hold the preference store: %s\n", options_.prefsPath.c_str(),
+        std::fprintf(stderr, "the preference store %s cannot be used: %s\n", options_.prefsPath.c_str(),
                      why.c_str());
         return 2;
     }

@@ -123,31 +123,26 @@ ReadFailure readStore(Db& db, ValueMap& out, bool warn) {
         const std::string verdict = columnText(check.s, 0);
         if (verdict != "ok") return {SQLITE_CORRUPT, "integrity check: " + verdict};
     }
-    std::vector<std::string> tables;
-    {
-        Stmt list;
-        if (sqlite3_prepare_v2(db.h, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &list.s, nullptr) !=
-            SQLITE_OK)
-            return sqliteFailure(db);
-        int rc;
-        while ((rc = sqlite3_step(list.s)) == SQLITE_ROW) tables.push_back(columnText(list.s, 0));
-        if (rc != SQLITE_DONE) return sqliteFailure(db);
-    }
-    if (tables.empty()) return {};  // a fresh database file: an empty store
-    bool hasPrefs = false;
-    for (auto& t : tables) hasPrefs = hasPrefs || t == "prefs";
-    if (!hasPrefs) return notAStore("it has no prefs table");
+    // The table as SQLite itself reads the schema (not by the text of its schema rows).
+    std::vector<std::string> columns;
     {
         Stmt info;
         if (sqlite3_prepare_v2(db.h, "PRAGMA table_info(prefs)", -1, &info.s, nullptr) != SQLITE_OK)
             return sqliteFailure(db);
-        std::vector<std::string> columns;
         int rc;
         while ((rc = sqlite3_step(info.s)) == SQLITE_ROW) columns.push_back(columnText(info.s, 1));
         if (rc != SQLITE_DONE) return sqliteFailure(db);
-        if (columns != std::vector<std::string>{"key", "type", "value"})
-            return notAStore("its prefs table does not have the columns key, type, value");
     }
+    if (columns.empty()) {
+        Stmt count;
+        if (sqlite3_prepare_v2(db.h, "SELECT count(*) FROM sqlite_master", -1, &count.s, nullptr) != SQLITE_OK ||
+            sqlite3_step(count.s) != SQLITE_ROW)
+            return sqliteFailure(db);
+        if (sqlite3_column_int64(count.s, 0) == 0) return {};  // a fresh database file: an empty store
+        return notAStore("it has no prefs table");
+    }
+    if (columns != std::vector<std::string>{"key", "type", "value"})
+        return notAStore("its prefs table does not have the columns key, type, value");
     Stmt rows;
     if (sqlite3_prepare_v2(db.h, "SELECT key, type, value FROM prefs", -1, &rows.s, nullptr) != SQLITE_OK)
         return sqliteFailure(db);

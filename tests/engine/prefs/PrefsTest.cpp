@@ -286,6 +286,22 @@ TEST_F(PrefsTest, ARowThatDoesNotFitItsTypeIsSkippedAndEveryOtherRowIsKept) {
     }
 }
 
+TEST_F(PrefsTest, TheTableIsFoundAsSQLiteReadsTheSchemaNotByTheTextOfItsSchemaRow) {
+    // SQLite reads a schema row whose type is spelt "taBle" as the table it is.
+    runSql(file, (std::string(kPrefsTable) +
+                  "INSERT INTO prefs VALUES ('Stage', 0, 7);"
+                  "PRAGMA writable_schema = ON; UPDATE sqlite_master SET type = 'taBle' WHERE name = 'prefs';")
+                     .c_str());
+    PrefsStore store(file);
+    EXPECT_EQ(store.GetInt("Stage"), 7);
+    store.SetInt("Oil", 3);
+    store.Save();
+    EXPECT_FALSE(store.hasUnsavedChanges());
+    auto onDisk = PrefsStore::readFile(file);
+    EXPECT_EQ(std::get<int>(onDisk.at("Stage")), 7);
+    EXPECT_EQ(std::get<int>(onDisk.at("Oil")), 3);
+}
+
 // Another connection to the same file, as another program would hold it.
 struct OtherProgram {
     sqlite3* db = nullptr;

@@ -55,8 +55,9 @@ bool isBusyCode(int rc) {
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-// Waiting at start-up may be a little longer than a save's: it happens once, before the first frame.
-constexpr int kLoadWaitMs = 50;
+// Reading waits out another program's commit (its fsync can take a while on a busy disk); this
+// happens once, at start-up, before the first frame.
+constexpr int kLoadWaitMs = 500;
 
 double nowSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

@@ -72,11 +72,27 @@ def good_store_bytes(work):
     return data
 
 
-def run_game(game, prefs):
+class Finished:
+    def __init__(self, returncode, stdout, stderr):
+        self.returncode, self.stdout, self.stderr = returncode, stdout, stderr
+
+
+def run_game(game, prefs, on_line=None):
+    """Runs the lobby-and-run script; on_line sees each log line as the game writes it."""
     started = time.monotonic()
-    r = game.run(prefs, "--script", game.script("lobby_run.txt", LOBBY_AND_RUN),
-                 env=dict(os.environ, ASAN_OPTIONS="detect_leaks=1"))
-    return r, time.monotonic() - started
+    proc = game.start(prefs, "--script", game.script("lobby_run.txt", LOBBY_AND_RUN),
+                      env=dict(os.environ, ASAN_OPTIONS="detect_leaks=1"))
+    out = []
+    reader = threading.Thread(target=lambda: out.append(proc.stdout.read()), daemon=True)
+    reader.start()
+    err = []
+    for line in proc.stderr:
+        err.append(line)
+        if on_line:
+            on_line(line)
+    proc.wait(120)
+    reader.join(10)
+    return Finished(proc.returncode, "".join(out), "".join(err)), time.monotonic() - started
 
 
 def main():
@@ -87,6 +103,7 @@ def main():
     good = good_store_bytes(work)
 
     def case(name, prepare, expect_moved=False, lock=False, write_lock_for=0.0):
+        """write_lock_for: another program writes, and commits that long after the game met its lock."""
         d = os.path.join(work, name)
         os.makedirs(d)
         prefs = os.path.join(d, "prefs.db")
@@ -101,8 +118,17 @@ def main():
             holder = sqlite3.connect(prefs, isolation_level=None, check_same_thread=False)
             holder.execute("BEGIN IMMEDIATE")
             holder.execute("INSERT INTO prefs VALUES ('theirs', 0, 1)")
-            threading.Timer(write_lock_for, lambda: holder.execute("COMMIT")).start()
-        r, took = run_game(game, prefs)
+        release = threading.Timer(write_lock_for, lambda: holder.execute("COMMIT"))
+
+        def on_line(line):
+            if write_lock_for and "is locked by another program" in line and not release.ident:
+                release.start()
+
+        r, took = run_game(game, prefs, on_line)
+        if release.ident:
+            release.join()
+        elif write_lock_for:
+            holder.execute("COMMIT")  # the game never met the lock: the checks below say so
         if holder and write_lock_for:
             holder.close()
             _, rows = read_store(prefs)
@@ -152,7 +178,7 @@ def main():
     case("garbage", lambda p: open(p, "wb").write(os.urandom(3000) + b"not a store" * 100), expect_moved=True)
     case("truncated", lambda p: open(p, "wb").write(good[: len(good) // 2 + 100]), expect_moved=True)
     case("locked", lambda p: open(p, "wb").write(good), lock=True)
-    prefs, _ = case("write-locked", lambda p: open(p, "wb").write(good), write_lock_for=1.5)
+    prefs, _ = case("write-locked", lambda p: open(p, "wb").write(good), write_lock_for=0.3)
     keeps_valid("write-locked", prefs)
 
     # A folder: one clear line and a non-zero exit; nothing moved or renamed.

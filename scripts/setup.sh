@@ -12,6 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libepoxy-dev libsdl2-ttf-dev fonts-noto-cjk fonts-dejavu-core libopenal-dev libstb-dev
   xvfb xauth mesa-utils libgl1-mesa-dri
+  python3 clang-14 libclang-rt-14-dev
 )
 
 missing_packages() {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/ads/AdsSdk.h"
+#include "engine/app/QuitSignals.h"
 #include "engine/app/ScriptDriver.h"
 #include "engine/app/Window.h"
 #include "engine/audio/AudioSystem.h"
@@ -41,16 +42,17 @@ App::App(Options options) : options_(std::move(options)), world_(std::make_uniqu
 App::~App() {
     world_.reset();  // shuts the systems down (the preferences are saved) while the window still exists
     window_.reset();
-    if (quitSignals_) Window::restoreQuitSignals();
+    quitSignals_.reset();
 }
 
 void App::installSystems(std::unique_ptr<AudioBackend> sound) {
     World& w = *world_;
     w.random().seed(options_.seed);
-    if (options_.prefsPath.empty()) options_.prefsPath = defaultPrefsPath();
     if (options_.freshPrefs) {
+        // The journal of an earlier store must not be played back into the new one.
         std::error_code ec;
         std::filesystem::remove(options_.prefsPath, ec);
+        std::filesystem::remove(options_.prefsPath + "-journal", ec);
     }
     std::string locale = options_.locale.empty() ? LocalizationSettings::deviceLocaleFromEnv() : options_.locale;
     auto& assets = w.addSystem<AssetStore>(options_.assets);
@@ -70,6 +72,14 @@ int App::run() {
     World& w = *world_;
     if (!options_.logPath.empty() && !w.log().setFile(options_.logPath))
         std::fprintf(stderr, "cannot write the log file %s\n", options_.logPath.c_str());
+
+    if (options_.prefsPath.empty()) options_.prefsPath = defaultPrefsPath();
+    if (const std::string why = PrefsStore::unusablePath(options_.prefsPath); !why.empty()) {
+        std::fprintf(stderr, "the preference store %s cannot be used: %s\n", options_.prefsPath.c_str(),
+                     why.c_str());
+        return 2;
+    }
+    quitSignals_ = std::make_unique<QuitSignals>();
 
     ScriptDriver driver;
     if (!options_.script.empty()) {
@@ -105,8 +115,6 @@ int App::run() {
         windowSystem = &w.addSystem<WindowSystem>(w, *window_, !options_.script.empty());
         Log::info(fmt::format("Game window {}x{} on {}; sound: {}", window_->drawableWidth(),
                               window_->drawableHeight(), window_->glRendererName(), soundName));
-        Window::installQuitSignals();
-        quitSignals_ = true;
     }
     const double dt = options_.dt;
     if (!options_.script.empty()) driver.applyPreFrameCommands(w);
@@ -129,17 +137,27 @@ int App::run() {
         try {
             code = driver.run(w, dt, screenshot);
         } catch (const WindowSystem::Closed&) {
-            Log::warning("The window was closed before the script ended.");
-            code = 1;
+            if (!QuitSignals::requested()) {
+                Log::warning("The window was closed before the script ended.");
+                code = 1;
+            }
         }
     } else if (windowSystem) {
         code = runWindowed(*windowSystem);
     } else {
-        int frames = options_.frames >= 0 ? options_.frames : static_cast<int>(10.0 / dt);
-        w.runFrames(frames, dt);
+        code = runHeadless();
     }
+    if (QuitSignals::requested())
+        Log::info(fmt::format("Quit signal {} received; the game closes after its frame", QuitSignals::signal()));
     if (!options_.screenshot.empty()) screenshot(options_.screenshot);
     return code;
+}
+
+int App::runHeadless() {
+    const double dt = options_.dt;
+    const int frames = options_.frames >= 0 ? options_.frames : static_cast<int>(10.0 / dt);
+    for (int i = 0; i < frames && !QuitSignals::requested(); ++i) world_->frame(dt);
+    return 0;
 }
 
 int App::runWindowed(WindowSystem& windowSystem) {
@@ -157,7 +175,7 @@ int App::runWindowed(WindowSystem& windowSystem) {
     Clock::time_point last = begin, deadline = begin;
     while (limit < 0 || frames < limit) {
         window.pumpEvents(w, &windowSystem.renderer(), true);
-        if (window.closeRequested() || Window::quitSignalled()) break;
+        if (window.closeRequested() || QuitSignals::requested()) break;
         // -1: the display's refresh, at most 60 frames a second; otherwise that rate.
         const int target = w.time().targetFrameRate;
         const int wanted = fixed || target > 0 ? 0 : 1;

@@ -1,19 +1,54 @@
 #include "engine/app/Options.h"
 
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 namespace {
+// The whole text must be the number: "0.5abc", "3x" and "" are refused.
 template <class T> bool parseNumber(std::string_view s, T& out) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+    T v{};
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
+    out = v;
+    return true;
 }
 }  // namespace
 
 const char* Options::usage() {
-    return "usage: courier [--headless] [--dt SECONDS] [--script FILE] [--prefs PATH] [--fresh-prefs]\n"
+    return "usage: courier [--help] [--headless] [--dt SECONDS] [--script FILE] [--prefs PATH] [--fresh-prefs]\n"
            "               [--locale CODE] [--seed N] [--assets DIR] [--scene NAME] [--frames N]\n"
            "               [--log FILE] [--screenshot FILE.png]\n";
+}
+
+std::string Options::help() {
+    return std::string(usage()) +
+           "\n"
+           "Plays the game in a window (or headless, for tests and scripted runs).\n"
+           "\n"
+           "  --help, -h          show this text and exit\n"
+           "  --headless          run without a window or sound; frames advance by the fixed frame time\n"
+           "                      (default: a window when there is a display, headless otherwise)\n"
+           "  --dt SECONDS        the fixed frame time of headless and scripted runs, and of a window run\n"
+           "                      that should advance by a fixed step as fast as it can draw (a benchmark);\n"
+           "                      0.0001 to 1 (default: 1/60, and real time in a window)\n"
+           "  --script FILE       run the game from a script of commands (see engine/app/ScriptDriver.h);\n"
+           "                      exits 0 when every expectation held (default: none, the player plays)\n"
+           "  --prefs PATH        the preference store file, where progress and settings are saved\n"
+           "                      (default: $XDG_DATA_HOME/courier/prefs.db, or\n"
+           "                      ~/.local/share/courier/prefs.db); a folder is refused\n"
+           "  --fresh-prefs       delete the store first and start from an empty one (default: keep it)\n"
+           "  --locale CODE       the device language, for example ko or de (default: from LANG)\n"
+           "  --seed N            the seed of the game's random numbers (default: 12345)\n"
+           "  --assets DIR        the assets folder (default: assets)\n"
+           "  --scene NAME        the first scene to load (default: Main)\n"
+           "  --frames N          without a script: how many frames to run, 0 or more (default: 10 s of\n"
+           "                      frames headless, until the window is closed in a window)\n"
+           "  --log FILE          also write the log to FILE (default: the log goes to the terminal only)\n"
+           "  --screenshot FILE.png  write the last frame to a PNG when the run ends; needs the window\n"
+           "                      (default: none)\n"
+           "\n"
+           "SIGINT and SIGTERM end the game after its current frame, with its closing save.\n";
 }
 
 std::optional<std::string> Options::parse(int argc, char** argv, Options& o) {
@@ -30,17 +65,16 @@ std::optional<std::string> Options::parse(int argc, char** argv, Options& o) {
         else if (a == "--help" || a == "-h") o.showHelp = true;
         else if (a == "--dt") {
             if (!value(v)) return "--dt needs a value";
-            try {
-                o.dt = std::stod(v);
-            } catch (...) {
-                return "--dt needs a number of seconds";
-            }
-            if (!(o.dt > 0.0 && o.dt <= 1.0)) return "--dt must be between 0 and 1 second";
+            double dt = 0;
+            if (!parseNumber(v, dt) || !std::isfinite(dt)) return "--dt needs a number of seconds, not '" + v + "'";
+            if (!(dt >= kMinDt && dt <= kMaxDt)) return "--dt must be between 0.0001 and 1 second, not " + v;
+            o.dt = dt;
             o.dtGiven = true;
         } else if (a == "--script") {
             if (!value(o.script)) return "--script needs a file";
         } else if (a == "--prefs") {
             if (!value(o.prefsPath)) return "--prefs needs a path";
+            if (o.prefsPath.empty()) return "--prefs needs a path";
         } else if (a == "--locale") {
             if (!value(o.locale)) return "--locale needs a code";
         } else if (a == "--seed") {
@@ -50,7 +84,10 @@ std::optional<std::string> Options::parse(int argc, char** argv, Options& o) {
         } else if (a == "--scene") {
             if (!value(o.mainScene)) return "--scene needs a name";
         } else if (a == "--frames") {
-            if (!value(v) || !parseNumber(v, o.frames)) return "--frames needs a whole number";
+            int frames = 0;
+            if (!value(v) || !parseNumber(v, frames)) return "--frames needs a whole number";
+            if (frames < 0) return "--frames must be 0 or more, not " + v;
+            o.frames = frames;
         } else if (a == "--log") {
             if (!value(o.logPath)) return "--log needs a file";
         } else if (a == "--screenshot") {

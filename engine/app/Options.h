@@ -18,10 +18,16 @@ struct Options {
     std::string mainScene = "Main";
     std::string logPath;
     std::string screenshot;
-    int frames = -1;        // headless without a script: how many frames to run
+    int frames = -1;        // without a script: how many frames to run (-1: headless 10 s, in a window until closed)
     bool showHelp = false;
 
     // Parses argv; on a bad option returns the message to print.
     static std::optional<std::string> parse(int argc, char** argv, Options& out);
     static const char* usage();
+    // Every option with what it does and its default (--help).
+    static std::string help();
+
+    // The frame times a run accepts, in seconds.
+    static constexpr double kMinDt = 0.0001;
+    static constexpr double kMaxDt = 1.0;
 };

@@ -5,9 +5,11 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "engine/app/QuitSignals.h"
 #include "engine/core/World.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -46,6 +48,26 @@ PrefText readPref(const std::string& key) {
     p.kind = "float";
     p.value = fmt::format("{}", PlayerPrefs::GetFloat(key, 0.0f));
     return p;
+}
+
+// The whole word must be the number.
+template <class T> bool wholeNumber(const std::string& s, T& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+void setPref(const std::string& key, const std::string& v) {
+    int i = 0;
+    if (wholeNumber(v, i)) {
+        PlayerPrefs::SetInt(key, i);
+        return;
+    }
+    float f = 0;
+    if (wholeNumber(v, f) && std::isfinite(f)) {
+        PlayerPrefs::SetFloat(key, f);
+        return;
+    }
+    PlayerPrefs::SetString(key, v);
 }
 
 bool sameNumber(const std::string& expected, const std::string& found) {
@@ -96,6 +118,11 @@ std::vector<std::string> ScriptDriver::splitWords(const std::string& line, std::
 }
 
 bool ScriptDriver::load(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "the script " + path + " is a folder, not a file";
+        return false;
+    }
     std::ifstream in(path);
     if (!in) {
         error = "cannot open script " + path;
@@ -112,7 +139,7 @@ bool ScriptDriver::parse(const std::string& text, std::string& error) {
         {"frames", {2, 2}}, {"wait", {2, 2}},   {"click", {2, 2}},  {"press", {2, 3}},
         {"release", {2, 3}}, {"key", {3, 3}},   {"expect", {3, 5}}, {"set", {4, 4}},
         {"call", {4, 5}},   {"dump", {2, 2}},   {"scene", {2, 2}},  {"screenshot", {2, 2}},
-        {"quit", {1, 1}},
+        {"quit", {1, 1}},   {"save", {2, 2}},
     };
     std::istringstream in(text);
     std::string line;
@@ -146,39 +173,45 @@ bool ScriptDriver::parse(const std::string& text, std::string& error) {
             return bad("wrong number of words");
         if (cmd == "key" && c.args[2] != "down" && c.args[2] != "up") return bad("key KEY down|up");
         if (cmd == "key" && keyCodeFromName(c.args[1]) == KeyCode::None) return bad("unknown key");
-        if (cmd == "set" || cmd == "scene") {
+        if (cmd == "save" && c.args[1] != "prefs") return bad("only 'save prefs' is known");
+        if (cmd == "frames") {
+            int count = 0;
+            if (!wholeNumber(c.args[1], count) || count < 0) return bad("frames needs a whole number, 0 or more");
+            c.number = count;
+        }
+        if (cmd == "wait") {
+            double seconds = 0;
+            if (!wholeNumber(c.args[1], seconds) || !(seconds >= 0 && seconds <= kMaxWait))
+                return bad("wait needs a number of seconds from 0 to 3600");
+            c.number = seconds;
+        }
+        if ((cmd == "press" || cmd == "release") && c.args.size() > 2) {
+            int pointer = 0;
+            if (!wholeNumber(c.args[2], pointer) || pointer < 0 || pointer > 9)
+                return bad("the pointer ID is a whole number from 0 to 9");
+            c.number = pointer;
+        }
+        if (cmd == "scene") {
             if (framesSeen) return bad("must come before the first frame");
-            if (cmd == "scene") sceneOverride_ = c.args[1];
-            else preFrame_.push_back(c);
+            sceneOverride_ = c.args[1];
             continue;
         }
-        if (cmd != "expect" && cmd != "dump" && cmd != "call") framesSeen = true;
+        if (cmd == "set" && !framesSeen) {
+            preFrame_.push_back(c);
+            continue;
+        }
+        if (cmd != "expect" && cmd != "dump" && cmd != "call" && cmd != "set" && cmd != "save") framesSeen = true;
         commands_.push_back(c);
     }
     return true;
 }
 
 void ScriptDriver::applyPreFrameCommands(World&) {
-    for (const auto& c : preFrame_) {
-        const std::string& key = c.args[2];
-        const std::string& v = c.args[3];
-        int i = 0;
-        auto r = std::from_chars(v.data(), v.data() + v.size(), i);
-        if (r.ec == std::errc() && r.ptr == v.data() + v.size()) {
-            PlayerPrefs::SetInt(key, i);
-            continue;
-        }
-        try {
-            size_t used = 0;
-            float f = std::stof(v, &used);
-            if (used == v.size()) {
-                PlayerPrefs::SetFloat(key, f);
-                continue;
-            }
-        } catch (...) {
-        }
-        PlayerPrefs::SetString(key, v);
-    }
+    for (const auto& c : preFrame_) setPref(c.args[2], c.args[3]);
+}
+
+void ScriptDriver::runFrames(World& world, int count, double dt) {
+    for (int i = 0; i < count && !QuitSignals::requested(); ++i) world.frame(dt);
 }
 
 bool ScriptDriver::fail(const ScriptCommand& c, const std::string& message) {
@@ -211,24 +244,22 @@ bool ScriptDriver::step(World& world, const ScriptCommand& c, double dt,
     const auto& a = c.args;
     const std::string& cmd = a[0];
     auto object = [&](const std::string& path) { return world.findByPath(path); };
-    if (cmd == "frames" || cmd == "wait") {
-        int frames = 0;
-        if (cmd == "frames") {
-            try {
-                frames = std::stoi(a[1]);
-            } catch (...) {
-                return fail(c, "frames needs a whole number");
-            }
-        } else {
-            double seconds = 0;
-            try {
-                seconds = std::stod(a[1]);
-            } catch (...) {
-                return fail(c, "wait needs a number of seconds");
-            }
-            frames = static_cast<int>(std::ceil(seconds / dt - 1e-9));
-        }
-        world.runFrames(frames, dt);
+    if (cmd == "frames") {
+        runFrames(world, static_cast<int>(c.number), dt);
+        return true;
+    }
+    if (cmd == "wait") {
+        runFrames(world, static_cast<int>(std::ceil(c.number / dt - 1e-9)), dt);
+        return true;
+    }
+    if (cmd == "set") {
+        setPref(a[2], a[3]);
+        return true;
+    }
+    if (cmd == "save") {
+        PlayerPrefs::Save();
+        std::printf("%s:%d: prefs saved\n", file_.c_str(), c.line);
+        std::fflush(stdout);
         return true;
     }
     if (cmd == "click" || cmd == "press" || cmd == "release") {
@@ -236,10 +267,10 @@ bool ScriptDriver::step(World& world, const ScriptCommand& c, double dt,
         if (!g) return fail(c, "no object at " + a[1]);
         auto* ui = world.system<UiSystem>();
         if (!ui) return fail(c, "no UI system");
-        int pointer = a.size() > 2 ? std::atoi(a[2].c_str()) : 0;
+        const int pointer = static_cast<int>(c.number);
         bool ok = cmd == "click" ? ui->click(*g) : cmd == "press" ? ui->pointerDown(*g, pointer) : ui->pointerUp(*g, pointer);
         if (!ok) return fail(c, a[1] + " cannot take it: " + UiSystem::whyNotClickable(*g));
-        world.runFrames(1, dt);
+        runFrames(world, 1, dt);
         return true;
     }
     if (cmd == "key") {
@@ -344,8 +375,18 @@ bool ScriptDriver::step(World& world, const ScriptCommand& c, double dt,
 int ScriptDriver::run(World& world, double dt, const std::function<void(const std::string&)>& screenshot) {
     bool quit = false;
     for (const auto& c : commands_) {
+        if (QuitSignals::requested()) {
+            stoppedBySignal_ = true;
+            std::printf("%s:%d: stopped by a quit signal before this line\n", file_.c_str(), c.line);
+            return 0;
+        }
         if (!step(world, c, dt, screenshot, quit)) return 1;
         if (quit) break;
+    }
+    if (QuitSignals::requested()) {
+        stoppedBySignal_ = true;
+        std::printf("%s: stopped by a quit signal in its last line\n", file_.c_str());
+        return 0;
     }
     std::printf("%s: all %zu commands passed\n", file_.c_str(), commands_.size());
     return 0;

@@ -3,19 +3,13 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
-#include <csignal>
 #include <cstdlib>
 
+#include "engine/app/QuitSignals.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/ui/Ui.h"
 
 namespace {
-// The one thing a signal handler may touch.
-volatile std::sig_atomic_t quitSignal = 0;
-struct sigaction previousInt {}, previousTerm {};
-
-extern "C" void onQuitSignal(int) { quitSignal = 1; }
-
 bool usable(const Component& c) { return c.enabled() && !c.engineState().destroyed; }
 
 // The nearest usable selectable widget from g up through its parents.
@@ -74,7 +68,7 @@ std::unique_ptr<Window> Window::open(const Settings& settings, std::string& erro
         error = "there is no display (DISPLAY is not set)";
         return nullptr;
     }
-    // SIGINT and SIGTERM are the game's own to handle (installQuitSignals), not SDL's.
+    // SIGINT and SIGTERM are the game's own to handle (QuitSignals), not SDL's.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("SDL video could not start: ") + SDL_GetError();
@@ -130,22 +124,6 @@ int Window::drawableHeight() const {
 void Window::setSize(int width, int height) { SDL_SetWindowSize(window_, width, height); }
 void Window::swap() { SDL_GL_SwapWindow(window_); }
 void Window::setSwapInterval(int interval) { SDL_GL_SetSwapInterval(interval); }
-
-void Window::installQuitSignals() {
-    quitSignal = 0;
-    struct sigaction sa {};
-    sa.sa_handler = onQuitSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, &previousInt);
-    sigaction(SIGTERM, &sa, &previousTerm);
-}
-
-void Window::restoreQuitSignals() {
-    sigaction(SIGINT, &previousInt, nullptr);
-    sigaction(SIGTERM, &previousTerm, nullptr);
-}
-
-bool Window::quitSignalled() { return quitSignal != 0; }
 
 Vec2 Window::toScreen(int x, int y) const {
     int ww = 0, wh = 0;
@@ -359,7 +337,7 @@ WindowSystem::~WindowSystem() = default;
 void WindowSystem::beginFrame() {
     if (!scripted_) return;
     window_.pumpEvents(world_, renderer_.get(), false);
-    if (window_.closeRequested() || Window::quitSignalled()) throw Closed{};
+    if (window_.closeRequested() || QuitSignals::requested()) throw Closed{};
 }
 
 void WindowSystem::render() {

@@ -58,11 +58,6 @@ public:
     void pumpEvents(World& world, GlRenderer* renderer, bool feedInput);
     bool closeRequested() const { return closeRequested_; }
 
-    // SIGINT and SIGTERM ask the game to quit like the window's close button.
-    static void installQuitSignals();
-    static void restoreQuitSignals();
-    static bool quitSignalled();
-
 private:
     Window() = default;
     void handle(const SDL_Event& e, World& world, GlRenderer* renderer, bool feedInput);

@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.showHelp) {
-        std::printf("%s", Options::usage());
+        std::printf("%s", Options::help().c_str());
         return 0;
     }
     App app(options);

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -49,6 +50,19 @@ bool isDamageCode(int rc) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
 }
 
+bool isBusyCode(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// Reading waits out another program's commit (its fsync can take a while on a busy disk); this
+// happens once, at start-up, before the first frame.
+constexpr int kLoadWaitMs = 500;
+
+double nowSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 std::string columnText(sqlite3_stmt* s, int col) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
     const int bytes = sqlite3_column_bytes(s, col);
@@ -57,7 +71,7 @@ std::string columnText(sqlite3_stmt* s, int col) {
 
 // One stored row turned into a value; false when the row does not hold a value of its type.
 bool rowValue(sqlite3_stmt* s, PrefValue& out) {
-    const int type = sqlite3_column_int(s, 1);
+    const sqlite3_int64 type = sqlite3_column_type(s, 1) == SQLITE_INTEGER ? sqlite3_column_int64(s, 1) : -1;
     const int stored = sqlite3_column_type(s, 2);
     switch (type) {
         case kTypeInt: {
@@ -85,55 +99,69 @@ bool rowValue(sqlite3_stmt* s, PrefValue& out) {
 
 using ValueMap = std::map<std::string, PrefValue, std::less<>>;
 
-// Reads the whole store from an open file. Returns an empty text when the file
-// is a store (or an empty database), otherwise why it is not.
-std::string readStore(Db& db, ValueMap& out) {
+// Why a file could not be read as a store: the SQLite result code (SQLITE_OK
+// for a file that is a database but not a store) and the message.
+struct ReadFailure {
+    int code = SQLITE_OK;
+    std::string reason;
+    bool failed() const { return !reason.empty(); }
+    bool damaged() const { return failed() && (code == SQLITE_OK || isDamageCode(code)); }
+    bool busy() const { return failed() && isBusyCode(code); }
+};
+
+ReadFailure sqliteFailure(Db& db) { return {db.errcode(), db.error()}; }
+ReadFailure notAStore(std::string why) { return {SQLITE_OK, std::move(why)}; }
+
+// Reads the whole store from an open file into out. Rows that do not hold a
+// value of their type are left out (with a warning when warn is set).
+ReadFailure readStore(Db& db, ValueMap& out, bool warn) {
     {
         Stmt check;
-        int rc = sqlite3_prepare_v2(db.h, "PRAGMA quick_check", -1, &check.s, nullptr);
-        if (rc != SQLITE_OK) return db.error();
+        int rc = sqlite3_prepare_v2(db.h, "PRAGMA integrity_check", -1, &check.s, nullptr);
+        if (rc != SQLITE_OK) return sqliteFailure(db);
         rc = sqlite3_step(check.s);
-        if (rc != SQLITE_ROW) return db.error();
+        if (rc != SQLITE_ROW) return sqliteFailure(db);
         const std::string verdict = columnText(check.s, 0);
-        if (verdict != "ok") return "integrity check: " + verdict;
+        if (verdict != "ok") return {SQLITE_CORRUPT, "integrity check: " + verdict};
     }
-    std::vector<std::string> tables;
-    {
-        Stmt list;
-        if (sqlite3_prepare_v2(db.h, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &list.s, nullptr) !=
-            SQLITE_OK)
-            return db.error();
-        int rc;
-        while ((rc = sqlite3_step(list.s)) == SQLITE_ROW) tables.push_back(columnText(list.s, 0));
-        if (rc != SQLITE_DONE) return db.error();
-    }
-    if (tables.empty()) return {};  // a fresh database file: an empty store
-    bool hasPrefs = false;
-    for (auto& t : tables) hasPrefs = hasPrefs || t == "prefs";
-    if (!hasPrefs) return "it has no prefs table";
+    // The table as SQLite itself reads the schema (not by the text of its schema rows).
+    std::vector<std::string> columns;
     {
         Stmt info;
         if (sqlite3_prepare_v2(db.h, "PRAGMA table_info(prefs)", -1, &info.s, nullptr) != SQLITE_OK)
-            return db.error();
-        std::vector<std::string> columns;
+            return sqliteFailure(db);
         int rc;
         while ((rc = sqlite3_step(info.s)) == SQLITE_ROW) columns.push_back(columnText(info.s, 1));
-        if (rc != SQLITE_DONE) return db.error();
-        if (columns != std::vector<std::string>{"key", "type", "value"})
-            return "its prefs table does not have the columns key, type, value";
+        if (rc != SQLITE_DONE) return sqliteFailure(db);
     }
+    if (columns.empty()) {
+        Stmt count;
+        if (sqlite3_prepare_v2(db.h, "SELECT count(*) FROM sqlite_master", -1, &count.s, nullptr) != SQLITE_OK ||
+            sqlite3_step(count.s) != SQLITE_ROW)
+            return sqliteFailure(db);
+        if (sqlite3_column_int64(count.s, 0) == 0) return {};  // a fresh database file: an empty store
+        return notAStore("it has no prefs table");
+    }
+    if (columns != std::vector<std::string>{"key", "type", "value"})
+        return notAStore("its prefs table does not have the columns key, type, value");
     Stmt rows;
     if (sqlite3_prepare_v2(db.h, "SELECT key, type, value FROM prefs", -1, &rows.s, nullptr) != SQLITE_OK)
-        return db.error();
+        return sqliteFailure(db);
     int rc;
     while ((rc = sqlite3_step(rows.s)) == SQLITE_ROW) {
-        if (sqlite3_column_type(rows.s, 0) != SQLITE_TEXT) return "a row has a key that is not text";
+        const bool textKey = sqlite3_column_type(rows.s, 0) == SQLITE_TEXT;
         std::string key = columnText(rows.s, 0);
         PrefValue v;
-        if (!rowValue(rows.s, v)) return fmt::format("the row of key '{}' does not hold a value of its type", key);
+        if (!textKey || !rowValue(rows.s, v)) {
+            if (warn)
+                Log::warning(fmt::format("Preference key '{}' does not hold a value of its type and is skipped; "
+                                         "every other key is kept",
+                                         key));
+            continue;
+        }
         out.insert_or_assign(std::move(key), std::move(v));
     }
-    if (rc != SQLITE_DONE) return db.error();
+    if (rc != SQLITE_DONE) return sqliteFailure(db);
     return {};
 }
 
@@ -169,28 +197,62 @@ bool stepOnce(sqlite3_stmt* s) {
 
 // ---------------------------------------------------------------- store
 
+std::string PrefsStore::unusablePath(const std::string& path) {
+    std::error_code ec;
+    const auto status = fs::symlink_status(path, ec);
+    if (ec || status.type() == fs::file_type::not_found) return {};
+    const auto target = status.type() == fs::file_type::symlink ? fs::status(path, ec).type() : status.type();
+    if (target == fs::file_type::regular || target == fs::file_type::not_found) return {};
+    if (target == fs::file_type::directory) return "it is a folder";
+    return "it is not a regular file";
+}
+
 PrefsStore::PrefsStore(std::string path) : path_(std::move(path)) {
     if (path_.empty()) return;
     std::string reason;
-    if (load(reason) == LoadResult::Damaged) {
-        values_.clear();
-        moveAside(reason);
+    switch (load(reason)) {
+        case LoadResult::Loaded:
+        case LoadResult::Missing: break;
+        case LoadResult::Damaged:
+            values_.clear();
+            moveAside(reason);
+            break;
+        case LoadResult::Busy:
+            diskDisabled_ = true;
+            Log::warning(fmt::format("Preference store '{}' is locked by another program ({}); the file is left as "
+                                     "it is and preferences are kept in memory only for this session",
+                                     path_, reason));
+            break;
+        case LoadResult::Unreadable:
+            diskDisabled_ = true;
+            Log::error(fmt::format("Preference store '{}' cannot be read ({}); the file is left as it is and "
+                                   "preferences are kept in memory only for this session",
+                                   path_, reason));
+            break;
     }
 }
 
 PrefsStore::~PrefsStore() {
     try {
-        if (hasUnsavedChanges()) Save();
+        if (hasUnsavedChanges()) save(kClosingWaitMs);
     } catch (const std::exception& e) {
         Log::error(fmt::format("Preference store '{}' could not be saved while closing: {}", path_, e.what()));
     } catch (...) {
     }
 }
 
+void PrefsStore::endFrame() {
+    if (!retryPending_ || nowSeconds() - lastAttempt_ < retryInterval) return;
+    save(kSaveWaitMs);
+}
+
 void PrefsStore::shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
-    if (hasUnsavedChanges()) Save();
+    if (hasUnsavedChanges()) {
+        ++saveCount_;
+        save(kClosingWaitMs);
+    }
 }
 
 PrefsStore::LoadResult PrefsStore::load(std::string& reason) {
@@ -199,13 +261,13 @@ PrefsStore::LoadResult PrefsStore::load(std::string& reason) {
     if (ec || status.type() == fs::file_type::not_found) {
         if (ec && ec != std::errc::no_such_file_or_directory) {
             reason = ec.message();
-            return LoadResult::Damaged;
+            return LoadResult::Unreadable;
         }
         return LoadResult::Missing;
     }
     if (status.type() != fs::file_type::regular) {
-        reason = "it is not a regular file";
-        return LoadResult::Damaged;
+        reason = unusablePath(path_);
+        return LoadResult::Unreadable;
     }
     Db db;
     // Read-write, so that SQLite can roll back a save that was cut short.
@@ -217,12 +279,15 @@ PrefsStore::LoadResult PrefsStore::load(std::string& reason) {
     }
     if (rc != SQLITE_OK) {
         reason = db.error();
-        return LoadResult::Damaged;
+        return isDamageCode(rc) ? LoadResult::Damaged : LoadResult::Unreadable;
     }
-    sqlite3_busy_timeout(db.h, 2000);
+    sqlite3_busy_timeout(db.h, kLoadWaitMs);
     ValueMap loaded;
-    reason = readStore(db, loaded);
-    if (!reason.empty()) return LoadResult::Damaged;
+    const ReadFailure failure = readStore(db, loaded, true);
+    reason = failure.reason;
+    if (failure.busy()) return LoadResult::Busy;
+    if (failure.damaged()) return LoadResult::Damaged;
+    if (failure.failed()) return LoadResult::Unreadable;
     values_ = std::move(loaded);
     return LoadResult::Loaded;
 }
@@ -301,35 +366,54 @@ void PrefsStore::DeleteAll() {
 
 void PrefsStore::Save() {
     ++saveCount_;
+    save(kSaveWaitMs);
+}
+
+void PrefsStore::save(int waitMs) {
     if (memoryOnly()) {
         pending_.clear();
         clearAll_ = false;
         fullRewrite_ = false;
         return;
     }
-    if (!hasUnsavedChanges()) return;
+    if (!hasUnsavedChanges()) {
+        retryPending_ = false;
+        return;
+    }
+    lastAttempt_ = nowSeconds();
     std::string reason;
-    bool damaged = false;
-    if (!write(reason, damaged) && damaged) {
+    WriteResult result = write(reason, waitMs);
+    if (result == WriteResult::Damaged) {
         // The file went bad since it was read: keep it aside and write everything afresh.
         moveAside(reason);
         if (diskDisabled_) return;
         reason.clear();
-        write(reason, damaged);
+        result = write(reason, waitMs);
     }
-    if (!reason.empty())
-        Log::error(fmt::format("Preference store '{}' could not be saved: {}; the changes stay in memory", path_,
-                               reason));
+    const bool wasRetrying = retryPending_;
+    retryPending_ = result == WriteResult::Busy && !shutDown_;
+    if (result == WriteResult::Written) {
+        if (wasRetrying) Log::info(fmt::format("Preference store '{}' is free again; the changes are saved", path_));
+        return;
+    }
+    if (result == WriteResult::Busy && retryPending_) {
+        if (!wasRetrying)
+            Log::warning(fmt::format("Preference store '{}' is locked by another program ({}); the changes are kept "
+                                     "and saved on a later frame",
+                                     path_, reason));
+        return;
+    }
+    Log::error(fmt::format("Preference store '{}' could not be saved: {}; the changes stay in memory", path_, reason));
 }
 
-bool PrefsStore::write(std::string& reason, bool& damaged) {
-    damaged = false;
+PrefsStore::WriteResult PrefsStore::write(std::string& reason, int waitMs) {
     Db db;
     auto fail = [&](bool rollback) {
         reason = db.error();
-        damaged = isDamageCode(db.errcode());
+        const int code = db.errcode();
         if (rollback) exec(db, "ROLLBACK");
-        return false;
+        if (isBusyCode(code)) return WriteResult::Busy;
+        return isDamageCode(code) ? WriteResult::Damaged : WriteResult::Failed;
     };
     if (const fs::path folder = fs::path(path_).parent_path(); !folder.empty()) {
         std::error_code ec;
@@ -337,7 +421,8 @@ bool PrefsStore::write(std::string& reason, bool& damaged) {
     }
     if (sqlite3_open_v2(path_.c_str(), &db.h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
         return fail(false);
-    sqlite3_busy_timeout(db.h, 2000);
+    sqlite3_busy_timeout(db.h, waitMs);
+    // One transaction per save: a save cut short by a crash leaves the file as the last save left it.
     if (!exec(db, "BEGIN IMMEDIATE")) return fail(false);
     if (!exec(db, kCreateTable)) return fail(true);
     if ((clearAll_ || fullRewrite_) && !exec(db, "DELETE FROM prefs")) return fail(true);
@@ -364,7 +449,7 @@ bool PrefsStore::write(std::string& reason, bool& damaged) {
     pending_.clear();
     clearAll_ = false;
     fullRewrite_ = false;
-    return true;
+    return WriteResult::Written;
 }
 
 std::map<std::string, PrefValue, std::less<>> PrefsStore::readFile(const std::string& path) {
@@ -373,7 +458,7 @@ std::map<std::string, PrefValue, std::less<>> PrefsStore::readFile(const std::st
     if (path.empty() || !fs::is_regular_file(path, ec)) return out;
     Db db;
     if (sqlite3_open_v2(path.c_str(), &db.h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return out;
-    if (!readStore(db, out).empty()) out.clear();
+    if (readStore(db, out, false).failed()) out.clear();
     return out;
 }
 

@@ -9,9 +9,20 @@
 // default. The store also saves on its own when the game closes normally
 // (the world's shutdown, or the store's destruction).
 //
-// A file that cannot be read as a store (not SQLite at all, damaged pages, a
-// table of another shape) is logged, renamed to "<path>.corrupt" (or
-// "<path>.corrupt-N" when that name is taken) and replaced by an empty store.
+// A file that SQLite reports as damaged (not a database, damaged pages) or
+// that is not a store (a table of another shape) is logged, renamed to
+// "<path>.corrupt" (or "<path>.corrupt-N" when that name is taken) and
+// replaced by an empty store. Nothing else is ever moved:
+// - a row whose value does not fit its type is skipped with a warning naming
+//   its key; every other row is kept (the row stays in the file until the key
+//   is written again);
+// - a file another program holds locked is left as it is: when its values can
+//   be read the game runs on them and a save that meets the lock keeps the
+//   changes and tries again on a later frame (waiting a few milliseconds at
+//   most each time); when not even reading is possible the session runs in
+//   memory, with one warning, and never writes that file;
+// - a path that is not a regular file (a folder), or a file that cannot be
+//   opened at all, is logged and the session runs in memory.
 //
 // Main thread only.
 #pragma once
@@ -47,24 +58,39 @@ public:
     // Writes every change since the last save to the file in one transaction.
     void Save();
 
+    void endFrame() override;
     void shutdown() override;
 
     const std::string& path() const { return path_; }
     bool memoryOnly() const { return path_.empty() || diskDisabled_; }
     bool hasUnsavedChanges() const { return clearAll_ || fullRewrite_ || !pending_.empty(); }
+    // A save met another program's lock; the changes are written again on a later frame.
+    bool retryPending() const { return retryPending_; }
+    // Real time between two attempts at a save that met a lock.
+    double retryInterval = 0.5;
     // Number of saves so far: every Save() call (also one with nothing new to write) and the
     // closing save, which happens only when there are unsaved changes.
     int saveCount() const { return saveCount_; }
     const std::map<std::string, PrefValue, std::less<>>& values() const { return values_; }
 
     // What a store file holds right now, read without changing it. Empty when
-    // the file is missing or cannot be read.
+    // the file is missing or cannot be read; rows that do not fit their type are left out.
     static std::map<std::string, PrefValue, std::less<>> readFile(const std::string& path);
 
+    // Empty when path can hold a store (a regular file, or nothing yet);
+    // otherwise why not ("it is a folder").
+    static std::string unusablePath(const std::string& path);
+
+    // How long a save on the main thread waits for another program's lock, and
+    // how long the closing save waits.
+    static constexpr int kSaveWaitMs = 4;
+    static constexpr int kClosingWaitMs = 2000;
 private:
-    enum class LoadResult { Loaded, Missing, Damaged };
+    enum class LoadResult { Loaded, Missing, Damaged, Busy, Unreadable };
+    enum class WriteResult { Written, Busy, Damaged, Failed };
     LoadResult load(std::string& reason);
-    bool write(std::string& reason, bool& damaged);
+    void save(int waitMs);
+    WriteResult write(std::string& reason, int waitMs);
     void moveAside(const std::string& reason);
     void set(std::string_view key, PrefValue value);
 
@@ -80,6 +106,8 @@ private:
     bool diskDisabled_ = false;
     bool shutDown_ = false;
     int saveCount_ = 0;
+    bool retryPending_ = false;
+    double lastAttempt_ = 0;  // steady clock, seconds
 };
 
 // The game's static access to the store of the running world. Without a store

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -187,9 +188,16 @@ TEST_F(PrefsTest, ADamagedFileIsMovedAsideAndAnEmptyStoreReplacesIt) {
         {"garbage bytes", [](const fs::path& p) { writeBytes(p, std::string(3000, '\x5a') + "not a database"); }},
         {"wrong table", [](const fs::path& p) { runSql(p, "CREATE TABLE prefs (a, b); INSERT INTO prefs VALUES (1, 2)"); }},
         {"no prefs table", [](const fs::path& p) { runSql(p, "CREATE TABLE scores (name TEXT)"); }},
-        {"bad row", [](const fs::path& p) {
-             runSql(p, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
-                       "INSERT INTO prefs VALUES ('Stage', 0, 'not a number')");
+        {"index out of step with its table", [](const fs::path& p) {
+             // The key's copy in the primary-key index is changed, its row is not: the b-trees
+             // themselves are sound, only a full integrity check sees the difference.
+             runSql(p, "PRAGMA page_size = 4096; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, "
+                       "type INTEGER NOT NULL, value); INSERT INTO prefs VALUES ('Stage', 0, 1)");
+             std::string bytes = slurp(p);
+             const size_t at = bytes.find("Stage", 2 * 4096);  // page 3: the index
+             ASSERT_NE(at, std::string::npos);
+             bytes[at + 4] = 'f';
+             writeBytes(p, bytes);
          }},
         {"cut short", [](const fs::path& p) {
              runSql(p, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
@@ -219,6 +227,165 @@ TEST_F(PrefsTest, ADamagedFileIsMovedAsideAndAnEmptyStoreReplacesIt) {
         ASSERT_EQ(onDisk.size(), 1u);
         EXPECT_EQ(std::get<int>(onDisk.at("Stage")), 2);
     }
+}
+
+constexpr const char* kPrefsTable =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);";
+
+struct BadRowCase {
+    const char* name;
+    const char* key;
+    const char* row;  // an INSERT's VALUES list
+};
+
+TEST_F(PrefsTest, ARowThatDoesNotFitItsTypeIsSkippedAndEveryOtherRowIsKept) {
+    const std::vector<BadRowCase> cases = {
+        {"int too large", "Oil", "('Oil', 0, 9999999999)"},
+        {"int too small", "Oil", "('Oil', 0, -2147483649)"},
+        {"text in an int key", "Stage", "('Stage', 0, 'not a number')"},
+        {"real in an int key", "Level", "('Level', 0, 2.5)"},
+        {"blob in a string key", "lang", "('lang', 2, x'00ff')"},
+        {"number in a string key", "lang", "('lang', 2, 12)"},
+        {"text in a float key", "buffSpeed", "('buffSpeed', 1, 'fast')"},
+        {"unknown type", "Step", "('Step', 7, 1)"},
+        {"type as text", "Step", "('Step', 'int', 1)"},
+        {"key as a blob", "Oil", "(x'4f696c', 0, 1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        world.log().clear();
+        runSql(file, (std::string(kPrefsTable) +
+                      "INSERT INTO prefs VALUES ('totalMoney', 0, 1500), ('cameraHeight_0', 1, 2.5), "
+                      "('LastClaimDate', 2, '2026-12-01');"
+                      "INSERT INTO prefs VALUES " + c.row)
+                         .c_str());
+        const std::string before = slurp(file);
+
+        PrefsStore store(file);
+        EXPECT_TRUE(world.log().contains(std::string("Preference key '") + c.key + "'"));
+        EXPECT_EQ(world.log().count("is skipped"), 1u);
+        EXPECT_FALSE(world.log().contains("damaged"));
+        EXPECT_FALSE(store.HasKey(c.key));
+        EXPECT_EQ(store.values().size(), 3u);
+        EXPECT_EQ(store.GetInt("totalMoney"), 1500);
+        EXPECT_EQ(store.GetFloat("cameraHeight_0"), 2.5f);
+        EXPECT_EQ(store.GetString("LastClaimDate"), "2026-12-01");
+        EXPECT_FALSE(fs::exists(file + ".corrupt"));
+        EXPECT_FALSE(store.memoryOnly());
+
+        // Writing the key again mends its row; nothing else changes.
+        store.SetInt(c.key, 3);
+        store.Save();
+        auto onDisk = PrefsStore::readFile(file);
+        EXPECT_EQ(onDisk.size(), 4u);
+        EXPECT_EQ(std::get<int>(onDisk.at(c.key)), 3);
+        EXPECT_EQ(std::get<int>(onDisk.at("totalMoney")), 1500);
+        EXPECT_NE(slurp(file), before);
+    }
+}
+
+TEST_F(PrefsTest, TheTableIsFoundAsSQLiteReadsTheSchemaNotByTheTextOfItsSchemaRow) {
+    // SQLite reads a schema row whose type is spelt "taBle" as the table it is.
+    runSql(file, (std::string(kPrefsTable) +
+                  "INSERT INTO prefs VALUES ('Stage', 0, 7);"
+                  "PRAGMA writable_schema = ON; UPDATE sqlite_master SET type = 'taBle' WHERE name = 'prefs';")
+                     .c_str());
+    PrefsStore store(file);
+    EXPECT_EQ(store.GetInt("Stage"), 7);
+    store.SetInt("Oil", 3);
+    store.Save();
+    EXPECT_FALSE(store.hasUnsavedChanges());
+    auto onDisk = PrefsStore::readFile(file);
+    EXPECT_EQ(std::get<int>(onDisk.at("Stage")), 7);
+    EXPECT_EQ(std::get<int>(onDisk.at("Oil")), 3);
+}
+
+// Another connection to the same file, as another program would hold it.
+struct OtherProgram {
+    sqlite3* db = nullptr;
+    explicit OtherProgram(const std::string& path) { EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK); }
+    ~OtherProgram() { sqlite3_close(db); }
+    int exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+};
+
+TEST_F(PrefsTest, AStoreLockedForReadingIsLeftAloneAndTheSessionRunsInMemory) {
+    runSql(file, (std::string(kPrefsTable) + "INSERT INTO prefs VALUES ('Stage', 0, 7), ('totalMoney', 0, 90000)")
+                     .c_str());
+    const std::string before = slurp(file);
+    {
+        OtherProgram other(file);
+        ASSERT_EQ(other.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+        {
+            PrefsStore store(file);
+            EXPECT_TRUE(store.memoryOnly());
+            EXPECT_EQ(world.log().count("is locked by another program"), 1u);
+            EXPECT_EQ(world.log().lines().back().level, LogLevel::Warning);
+            EXPECT_FALSE(world.log().contains("damaged"));
+            // The game starts from its defaults; they never reach the player's file.
+            store.SetInt("Stage", 1);
+            store.SetInt("totalMoney", 0);
+            store.Save();
+        }
+        EXPECT_EQ(world.log().count("is locked by another program"), 1u);
+        ASSERT_EQ(other.exec("COMMIT"), SQLITE_OK);
+    }
+    EXPECT_FALSE(fs::exists(file + ".corrupt"));
+    EXPECT_EQ(slurp(file), before);
+    auto onDisk = PrefsStore::readFile(file);
+    EXPECT_EQ(std::get<int>(onDisk.at("Stage")), 7);
+    EXPECT_EQ(std::get<int>(onDisk.at("totalMoney")), 90000);
+}
+
+TEST_F(PrefsTest, ASaveThatMeetsAnotherProgramsLockKeepsTheChangesAndRetriesOnALaterFrame) {
+    runSql(file, (std::string(kPrefsTable) + "INSERT INTO prefs VALUES ('Stage', 0, 7)").c_str());
+    PrefsStore store(file);
+    store.retryInterval = 0;
+    ASSERT_EQ(store.GetInt("Stage"), 7);
+    OtherProgram other(file);
+    ASSERT_EQ(other.exec("BEGIN IMMEDIATE; INSERT INTO prefs VALUES ('theirs', 0, 1)"), SQLITE_OK);
+
+    store.SetInt("Oil", 4);
+    const auto start = std::chrono::steady_clock::now();
+    store.Save();
+    store.endFrame();  // still locked: one more short try
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Far from the two seconds a frame used to freeze for (a bound loose enough for a loaded machine).
+    EXPECT_LT(waited, 0.5);
+    EXPECT_TRUE(store.hasUnsavedChanges());
+    EXPECT_TRUE(store.retryPending());
+    EXPECT_EQ(world.log().count("is locked by another program"), 1u);
+    EXPECT_FALSE(world.log().contains("damaged"));
+    EXPECT_FALSE(fs::exists(file + ".corrupt"));
+
+    ASSERT_EQ(other.exec("COMMIT"), SQLITE_OK);
+    store.endFrame();
+    EXPECT_FALSE(store.retryPending());
+    EXPECT_FALSE(store.hasUnsavedChanges());
+    EXPECT_TRUE(world.log().contains("is free again"));
+    auto onDisk = PrefsStore::readFile(file);
+    EXPECT_EQ(std::get<int>(onDisk.at("Oil")), 4);
+    EXPECT_EQ(std::get<int>(onDisk.at("Stage")), 7);
+    EXPECT_EQ(std::get<int>(onDisk.at("theirs")), 1);
+}
+
+TEST_F(PrefsTest, AFolderOrAFileThatCannotBeReadIsNeverMovedOrReplaced) {
+    fs::create_directories(dir / "saves" / "old");
+    writeBytes(dir / "saves" / "old" / "keep.txt", "player's file");
+    const std::string folder = (dir / "saves").string();
+    EXPECT_EQ(PrefsStore::unusablePath(folder), "it is a folder");
+    EXPECT_EQ(PrefsStore::unusablePath(file), "");  // nothing there yet
+    {
+        PrefsStore store(folder);
+        EXPECT_TRUE(store.memoryOnly());
+        EXPECT_TRUE(world.log().contains("Preference store '" + folder + "' cannot be read (it is a folder)"));
+        store.SetInt("Stage", 2);
+        store.Save();
+    }
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_FALSE(fs::exists(folder + ".corrupt"));
+    EXPECT_EQ(slurp(dir / "saves" / "old" / "keep.txt"), "player's file");
 }
 
 TEST_F(PrefsTest, AFileDamagedWhileTheGameRunsIsMovedAsideAtTheNextSave) {

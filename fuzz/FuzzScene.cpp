@@ -3,9 +3,9 @@
 // files, each after a line "%%"; the templates are known to the loader as
 // prefabs/fuzz0.json, prefabs/fuzz1.json, ... next to the real assets.
 //
-// For now the input is kept to 100 levels of nesting, templates may include
-// only later templates (no cycles) and paths may not leave the assets folder:
-// the loader refuses neither a template cycle nor deep nesting yet.
+// Template cycles and deep nesting are fed as they come (the loader refuses
+// both). Paths may not leave the assets folder, so that a run reads nothing
+// but the game's own files.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kMaxDepth = 100;
 constexpr size_t kMaxTemplates = 4;
 
 std::vector<std::string> pieces(const std::string& text) {
@@ -33,29 +32,6 @@ std::vector<std::string> pieces(const std::string& text) {
     return out;
 }
 
-bool tooDeep(const std::string& text) {
-    int depth = 0;
-    for (char c : text) {
-        if (c == '[' || c == '{') ++depth;
-        else if (c == ']' || c == '}') --depth;
-        if (depth > kMaxDepth) return true;
-    }
-    return false;
-}
-
-// Template i may name only templates after it.
-bool mayCycle(const std::vector<std::string>& parts) {
-    for (size_t i = 0; i < parts.size(); ++i) {
-        for (size_t at = parts[i].find("fuzz"); at != std::string::npos; at = parts[i].find("fuzz", at + 1)) {
-            const size_t next = at + 4;
-            if (i == 0 || next >= parts[i].size()) continue;
-            const char d = parts[i][next];
-            if (d >= '0' && d <= '9' && static_cast<size_t>(d - '0') + 1 <= i) return true;
-        }
-    }
-    return false;
-}
-
 const std::string& assetsRoot() {
     static const std::string root = [] {
         const char* env = std::getenv("COURIER_ASSETS");
@@ -68,9 +44,8 @@ const std::string& assetsRoot() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    if (tooDeep(text) || text.find("..") != std::string::npos) return -1;
+    if (text.find("..") != std::string::npos) return -1;
     const std::vector<std::string> parts = pieces(text);
-    if (mayCycle(parts)) return -1;
 
     World world;
     world.log().setEcho(false);

@@ -7,7 +7,7 @@
 // point and spot lights, flat / trilight / sky ambient, material emission),
 // the sky gradient of the skybox material or the camera's background colour,
 // linear / exponential fog, shadows from the main directional light as the
-// quality settings allow (three maps over near-to-far slices of the view up to
+// quality settings allow (two maps, over a near and a far slice of the view up to
 // the shadow distance, map size by shadow resolution, filtered edges, hard or
 // soft by the light), trails as camera-facing strips and particle systems as
 // round points. Render scale and MSAA follow the active pipeline asset.
@@ -159,7 +159,7 @@ private:
         int axis = 0;  // 0 = x, 1 = y
         float lo = 0, hi = 0;
     };
-    static constexpr int kShadowCascades = 3;  // shadow maps, near to far slices of the view
+    static constexpr int kShadowCascades = 2;  // shadow maps: the near and the far slice of the view (shaders too)
     struct ShadowSetup {
         bool active = false;
         bool soft = false;

@@ -13,7 +13,7 @@
 
 namespace {
 constexpr float kShadowBackReach = 100.0f;  // casters this far towards the light from the view still cast
-constexpr float kCascadeLogShare = 0.75f;   // slice ends: this much of a geometric split, the rest even
+constexpr float kCascadeLogShare = 0.5f;    // where the slices meet: this much of a geometric split, the rest even
 constexpr float kShadowMarginTexels = 4.0f; // room at a map's edges for the filter's taps
 
 // A box in the light's axes (x along its right, y along its up, z along its direction).

@@ -48,13 +48,12 @@ uniform vec3 uAmbientGround;
 uniform int uDirCount;
 uniform vec3 uDirDir[4];
 uniform vec3 uDirColor[4];
-uniform mat4 uShadowMatrix[3];
-uniform float uShadowNormalOffset[3];
+uniform mat4 uShadowMatrix[2];
+uniform float uShadowNormalOffset[2];
 out vec4 vLit;     // colour times (ambient and the directional lights after the first), plus emission
 out vec3 vSun;     // colour times the first directional light
-out vec3 vShadow0;  // where the point falls in the shadow maps, near to far
+out vec3 vShadow0;  // where the point falls in the shadow maps, near and far
 out vec3 vShadow1;
-out vec3 vShadow2;
 out float vDepth;  // distance in front of the camera
 flat out int vFlags;
 #ifdef LOCAL_LIGHTS
@@ -87,7 +86,6 @@ void main() {
     vSun = iColor.rgb * sun;
     vShadow0 = (uShadowMatrix[0] * vec4(w.xyz + wn * uShadowNormalOffset[0], 1.0)).xyz;
     vShadow1 = (uShadowMatrix[1] * vec4(w.xyz + wn * uShadowNormalOffset[1], 1.0)).xyz;
-    vShadow2 = (uShadowMatrix[2] * vec4(w.xyz + wn * uShadowNormalOffset[2], 1.0)).xyz;
     vDepth = dot(w.xyz - uCameraPos, uCameraForward);
 #ifdef LOCAL_LIGHTS
     vWorld = w.xyz;
@@ -115,7 +113,6 @@ in vec4 vLit;
 in vec3 vSun;
 in vec3 vShadow0;
 in vec3 vShadow1;
-in vec3 vShadow2;
 in float vDepth;
 flat in int vFlags;
 #ifdef LOCAL_LIGHTS
@@ -135,23 +132,17 @@ uniform float uShadowTexel;
 uniform float uShadowStrength;
 uniform float uShadowDistance;
 
-// Percentage-closer filtering: every lookup already blends the compares of 2 x 2 texels.
-// Hard shadows take 2 x 2 lookups half a texel apart (a tent over 3 x 3 texels: a crisp edge
-// about two texels wide, without steps); soft ones 5 x 5 lookups a texel apart (over 6 x 6
-// texels: an edge about five texels wide).
+// Percentage-closer filtering: every lookup already compares the 2 x 2 nearest texels and
+// blends the results by position, so one lookup gives a hard shadow a crisp edge about a
+// texel wide, without steps. Soft shadows take 2 x 2 lookups half a texel apart: a tent
+// over 3 x 3 texels, an edge about twice as wide.
 float filtered(vec3 c, float layer) {
-    float lit = 0.0;
-    vec2 t = vec2(uShadowTexel);
-    if (uShadowSoft == 1) {
-        for (int i = -2; i <= 2; ++i)
-            for (int j = -2; j <= 2; ++j)
-                lit += texture(uShadowMap, vec4(c.xy + vec2(float(i), float(j)) * t, layer, c.z));
-        return lit * (1.0 / 25.0);
-    }
-    for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 2; ++j)
-            lit += texture(uShadowMap, vec4(c.xy + vec2(float(i) - 0.5, float(j) - 0.5) * t, layer, c.z));
-    return lit * 0.25;
+    if (uShadowSoft == 0) return texture(uShadowMap, vec4(c.xy, layer, c.z));
+    vec2 o = vec2(0.5 * uShadowTexel);
+    return 0.25 * (texture(uShadowMap, vec4(c.xy + vec2(-o.x, -o.y), layer, c.z)) +
+                   texture(uShadowMap, vec4(c.xy + vec2(o.x, -o.y), layer, c.z)) +
+                   texture(uShadowMap, vec4(c.xy + vec2(-o.x, o.y), layer, c.z)) +
+                   texture(uShadowMap, vec4(c.xy + vec2(o.x, o.y), layer, c.z)));
 }
 
 // Inside a map, with room for the filter's taps.
@@ -167,7 +158,6 @@ float shadowAt(float depth) {
     float lit;
     if (covers(vShadow0)) lit = filtered(vShadow0, 0.0);
     else if (covers(vShadow1)) lit = filtered(vShadow1, 1.0);
-    else if (covers(vShadow2)) lit = filtered(vShadow2, 2.0);
     else return 1.0;
     return mix(1.0, mix(1.0, lit, uShadowStrength), fade);
 }

@@ -15,7 +15,9 @@ constexpr float kMaxLength = 600.0f;
 
 enum class Wave { Sine, Square, Saw, Triangle, Noise };
 
-struct Note {
+}  // namespace
+
+struct AudioClip::SampleJob::Note {
     Wave wave = Wave::Sine;
     double freq = 440;
     double freqEnd = -1;  // -1: same as freq
@@ -25,6 +27,9 @@ struct Note {
     double attack = 0.005;
     double release = 0.05;
 };
+
+namespace {
+using Note = AudioClip::SampleJob::Note;
 
 [[noreturn]] void fail(const std::string& path, const std::string& message) {
     throw std::runtime_error(path + ": " + message);
@@ -146,12 +151,40 @@ std::shared_ptr<AudioClip> AudioClip::fromJson(const std::string& text, const st
         if (length > kMaxLength) fail(path, "the clip is longer than " + std::to_string(kMaxLength) + " s");
     }
     clip->length = static_cast<float>(length);
-    if (hasSynth && !notes.empty()) {
-        clip->samples.assign(static_cast<size_t>(clip->sampleCount()), 0.0f);
-        for (size_t i = 0; i < notes.size(); ++i) render(notes[i], static_cast<unsigned>(i + 1), clip->samples, clip->sampleRate);
-        for (float& s : clip->samples) s = std::clamp(s, -1.0f, 1.0f);
-    }
+    if (hasSynth && !notes.empty())
+        clip->job_ = std::make_shared<SampleJob>(std::move(notes), static_cast<size_t>(clip->sampleCount()),
+                                                 clip->sampleRate);
     return clip;
+}
+
+AudioClip::SampleJob::SampleJob(std::vector<Note> notes, size_t count, int sampleRate)
+    : notes_(std::move(notes)), count_(count), sampleRate_(sampleRate) {}
+
+AudioClip::SampleJob::~SampleJob() = default;
+
+void AudioClip::SampleJob::run() {
+    std::lock_guard lock(mutex_);
+    if (done()) return;
+    out_.assign(count_, 0.0f);
+    for (size_t i = 0; i < notes_.size(); ++i) render(notes_[i], static_cast<unsigned>(i + 1), out_, sampleRate_);
+    for (float& s : out_) s = std::clamp(s, -1.0f, 1.0f);
+    done_.store(true, std::memory_order_release);
+}
+
+bool AudioClip::samplesReady() {
+    if (!job_) return true;
+    if (!job_->done()) return false;
+    {
+        std::lock_guard lock(job_->mutex_);
+        samples = std::move(job_->out_);
+    }
+    job_.reset();
+    return true;
+}
+
+void AudioClip::makeSamples() {
+    if (job_) job_->run();
+    samplesReady();
 }
 
 std::shared_ptr<AudioClip> AudioClip::loadAsset(const std::string& fullPath, const std::string& path) {

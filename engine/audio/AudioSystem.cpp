@@ -4,7 +4,7 @@
 
 // ---------------------------------------------------------------- headless backend
 
-int HeadlessAudioBackend::startVoice(const AudioClip& clip, float, const VoiceParams& params) {
+int HeadlessAudioBackend::startVoice(AudioClip& clip, float, const VoiceParams& params) {
     int id = nextId_++;
     voices_[id] = {clip.name, params, false};
     return id;

@@ -32,8 +32,9 @@ struct VoiceParams {
 class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
-    // Starts the clip at offset seconds into it.
-    virtual int startVoice(const AudioClip& clip, float offset, const VoiceParams& params) = 0;
+    // Starts the clip at offset seconds into it. The clip outlives the voice (until
+    // stopVoice); a device that needs the clip's samples makes them (AudioClip::samplesReady).
+    virtual int startVoice(AudioClip& clip, float offset, const VoiceParams& params) = 0;
     virtual void updateVoice(int voice, const VoiceParams& params) = 0;
     virtual void pauseVoice(int voice, bool paused) = 0;
     virtual void stopVoice(int voice) = 0;
@@ -48,7 +49,7 @@ public:
         VoiceParams params;
         bool paused = false;
     };
-    int startVoice(const AudioClip& clip, float offset, const VoiceParams& params) override;
+    int startVoice(AudioClip& clip, float offset, const VoiceParams& params) override;
     void updateVoice(int voice, const VoiceParams& params) override;
     void pauseVoice(int voice, bool paused) override;
     void stopVoice(int voice) override;

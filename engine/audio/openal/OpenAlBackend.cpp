@@ -3,12 +3,33 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/core/Log.h"
 
+namespace {
+// The sound libraries write their own complaints to the terminal while OpenAL Soft looks
+// for a device (ALSA's "ALSA lib ..." lines on a machine without a sound card, OpenAL
+// Soft's "[ALSOFT] (EE)" lines); the game says itself what it found. OpenAL Soft loads
+// ALSA at run time, so ALSA is loaded here first (the same library; the handle is never closed) to give
+// it an error handler that drops everything. Set ALSOFT_LOGLEVEL to see OpenAL's lines.
+void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void quietSoundLibraries() {
+    ::setenv("ALSOFT_LOGLEVEL", "0", 0);
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    if (auto set = reinterpret_cast<int (*)(Handler)>(::dlsym(alsa, "snd_lib_error_set_handler"))) set(quietAlsaError);
+}
+}  // namespace
+
 std::unique_ptr<OpenAlBackend> OpenAlBackend::open(std::string& error) {
+    quietSoundLibraries();
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
         error = "no sound device could be opened";
@@ -99,32 +120,65 @@ void OpenAlBackend::apply(unsigned source, const VoiceParams& p) {
     alSourcei(source, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
 }
 
-int OpenAlBackend::startVoice(const AudioClip& clip, float offset, const VoiceParams& params) {
-    const int id = nextVoice_++;
-    unsigned source = 0;
-    if (const Buffer* b = bufferFor(clip)) {
-        source = takeSource();
-        if (!source) {
-            if (!warnedFull_) Log::warning("Too many sounds at once; some are not heard");
-            warnedFull_ = true;
-        } else {
-            alSourceStop(source);
-            alSourcei(source, AL_BUFFER, static_cast<ALint>(b->id));
-            apply(source, params);
-            if (offset > 0) alSourcef(source, AL_SEC_OFFSET, offset);
-            alSourcePlay(source);
-        }
+unsigned OpenAlBackend::play(const AudioClip& clip, float offset, const VoiceParams& params) {
+    const Buffer* b = bufferFor(clip);
+    if (!b) return 0;
+    const unsigned source = takeSource();
+    if (!source) {
+        if (!warnedFull_) Log::warning("Too many sounds at once; some are not heard");
+        warnedFull_ = true;
+        return 0;
     }
-    voices_[id] = source;
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(b->id));
+    apply(source, params);
+    if (offset > 0) alSourcef(source, AL_SEC_OFFSET, offset);
+    alSourcePlay(source);
+    return source;
+}
+
+int OpenAlBackend::startVoice(AudioClip& clip, float offset, const VoiceParams& params) {
+    const int id = nextVoice_++;
+    if (!clip.samplesReady()) {
+        worker_.add(clip.sampleJob());
+        waiting_[id] = {&clip, offset, std::chrono::steady_clock::now(), params, false};
+        voices_[id] = 0;
+        return id;
+    }
+    voices_[id] = play(clip, offset, params);
     return id;
 }
 
+void OpenAlBackend::startWhenReady(int voice, Waiting& w) {
+    if (w.paused || !w.clip->samplesReady()) return;
+    const auto now = std::chrono::steady_clock::now();
+    float offset = w.offset + std::chrono::duration<float>(now - w.since).count() * std::fabs(w.params.pitch);
+    const float length = w.clip->length;
+    if (w.params.loop && length > 0) offset = std::fmod(offset, length);
+    if (offset < length) voices_[voice] = play(*w.clip, offset, w.params);
+    waiting_.erase(voice);
+}
+
 void OpenAlBackend::updateVoice(int voice, const VoiceParams& params) {
+    if (auto w = waiting_.find(voice); w != waiting_.end()) {
+        w->second.params = params;
+        startWhenReady(voice, w->second);
+        return;
+    }
     auto it = voices_.find(voice);
     if (it != voices_.end() && it->second) apply(it->second, params);
 }
 
 void OpenAlBackend::pauseVoice(int voice, bool paused) {
+    if (auto w = waiting_.find(voice); w != waiting_.end()) {
+        Waiting& wait = w->second;
+        const auto now = std::chrono::steady_clock::now();
+        if (paused && !wait.paused)
+            wait.offset += std::chrono::duration<float>(now - wait.since).count() * std::fabs(wait.params.pitch);
+        wait.since = now;
+        wait.paused = paused;
+        return;
+    }
     auto it = voices_.find(voice);
     if (it == voices_.end() || !it->second) return;
     ALint state = 0;
@@ -134,6 +188,7 @@ void OpenAlBackend::pauseVoice(int voice, bool paused) {
 }
 
 void OpenAlBackend::stopVoice(int voice) {
+    waiting_.erase(voice);
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
     if (unsigned s = it->second) {

@@ -4,17 +4,23 @@
 // flag. Voices are not panned: every voice is heard from the listener's own
 // position, so the distance is counted once, by the AudioSystem.
 //
+// A clip whose samples are not made yet is handed to a SampleWorker; its voice
+// starts when they are in (checked each frame, on updateVoice), that far into the
+// clip as the voice has been playing meanwhile.
+//
 // open() gives null when there is no sound device; the game then uses the
 // headless backend and plays silently. ALSOFT_DRIVERS=null plays into nothing,
 // ALSOFT_DRIVERS=wave (with a config naming the file) into a WAV file.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/SampleWorker.h"
 
 typedef struct ALCdevice_struct ALCdevice;
 typedef struct ALCcontext_struct ALCcontext;
@@ -26,7 +32,7 @@ public:
     static std::unique_ptr<OpenAlBackend> open(std::string& error);
     ~OpenAlBackend() override;
 
-    int startVoice(const AudioClip& clip, float offset, const VoiceParams& params) override;
+    int startVoice(AudioClip& clip, float offset, const VoiceParams& params) override;
     void updateVoice(int voice, const VoiceParams& params) override;
     void pauseVoice(int voice, bool paused) override;
     void stopVoice(int voice) override;
@@ -44,7 +50,17 @@ private:
         int rate = 0;
         unsigned id = 0;
     };
+    // A voice whose clip's samples are still being made.
+    struct Waiting {
+        AudioClip* clip = nullptr;
+        float offset = 0;  // seconds into the clip at `since`
+        std::chrono::steady_clock::time_point since;
+        VoiceParams params;
+        bool paused = false;
+    };
     const Buffer* bufferFor(const AudioClip& clip);
+    unsigned play(const AudioClip& clip, float offset, const VoiceParams& params);
+    void startWhenReady(int voice, Waiting& w);
     unsigned takeSource();
     void apply(unsigned source, const VoiceParams& params);
 
@@ -53,9 +69,11 @@ private:
     std::string deviceName_;
     std::unordered_map<const AudioClip*, Buffer> buffers_;
     std::unordered_map<int, unsigned> voices_;  // voice id -> source (0: a voice that plays nothing)
+    std::unordered_map<int, Waiting> waiting_;
     std::vector<unsigned> freeSources_;
     int sourceCount_ = 0;
     int nextVoice_ = 1;
     std::vector<short> pcm_;
     bool warnedFull_ = false;
+    SampleWorker worker_;
 };

@@ -7,9 +7,14 @@
 // point and spot lights, flat / trilight / sky ambient, material emission),
 // the sky gradient of the skybox material or the camera's background colour,
 // linear / exponential fog, shadows from the main directional light as the
-// quality settings allow (map size by shadow resolution, the shadow distance,
-// hard or soft by the light), trails as camera-facing strips and particle
-// systems as round points. Render scale and MSAA follow the active pipeline asset.
+// quality settings allow (two maps, over a near and a far slice of the view up to
+// the shadow distance, map size by shadow resolution, filtered edges, hard or
+// soft by the light), trails as camera-facing strips and particle systems as
+// round points. Render scale and MSAA follow the active pipeline asset.
+//
+// Each pass has its own file: GlRendererScene.cpp (meshes), GlRendererShadows.cpp,
+// GlRendererSky.cpp, GlRendererEffects.cpp (trails and particles), GlRendererUi.cpp
+// and GlRendererText.cpp; GlRenderer.cpp sets up and runs the frame.
 //
 // UI: images (colour, simple sprites, fill amount), texts, and through them
 // buttons, sliders, scrollbars, dropdowns (with the open option list) and input
@@ -154,13 +159,14 @@ private:
         int axis = 0;  // 0 = x, 1 = y
         float lo = 0, hi = 0;
     };
+    static constexpr int kShadowCascades = 2;  // shadow maps: the near and the far slice of the view (shaders too)
     struct ShadowSetup {
         bool active = false;
         bool soft = false;
         float strength = 1;
         float distance = 0;
-        float texelWorld = 0;
-        Mat4 matrix;  // world to shadow-map coordinates (0..1)
+        std::array<float, kShadowCascades> texelWorld{};
+        std::array<Mat4, kShadowCascades> matrix;  // world to shadow-map coordinates (0..1)
     };
     struct FieldCaret {
         bool placed = false;

@@ -48,11 +48,12 @@ uniform vec3 uAmbientGround;
 uniform int uDirCount;
 uniform vec3 uDirDir[4];
 uniform vec3 uDirColor[4];
-uniform mat4 uShadowMatrix;
-uniform float uShadowNormalOffset;
+uniform mat4 uShadowMatrix[2];
+uniform float uShadowNormalOffset[2];
 out vec4 vLit;     // colour times (ambient and the directional lights after the first), plus emission
 out vec3 vSun;     // colour times the first directional light
-out vec3 vShadow;  // where the point falls in the shadow map
+out vec3 vShadow0;  // where the point falls in the shadow maps, near and far
+out vec3 vShadow1;
 out float vDepth;  // distance in front of the camera
 flat out int vFlags;
 #ifdef LOCAL_LIGHTS
@@ -83,7 +84,8 @@ void main() {
     }
     vLit = vec4(iColor.rgb * light + iEmission.rgb, iColor.a);
     vSun = iColor.rgb * sun;
-    vShadow = (uShadowMatrix * vec4(w.xyz + wn * uShadowNormalOffset, 1.0)).xyz;
+    vShadow0 = (uShadowMatrix[0] * vec4(w.xyz + wn * uShadowNormalOffset[0], 1.0)).xyz;
+    vShadow1 = (uShadowMatrix[1] * vec4(w.xyz + wn * uShadowNormalOffset[1], 1.0)).xyz;
     vDepth = dot(w.xyz - uCameraPos, uCameraForward);
 #ifdef LOCAL_LIGHTS
     vWorld = w.xyz;
@@ -109,7 +111,8 @@ float fogFactor(float d) {
 inline constexpr const char* kMeshFragment = R"(
 in vec4 vLit;
 in vec3 vSun;
-in vec3 vShadow;
+in vec3 vShadow0;
+in vec3 vShadow1;
 in float vDepth;
 flat in int vFlags;
 #ifdef LOCAL_LIGHTS
@@ -123,34 +126,45 @@ uniform vec3 uLocalColor[8];
 #endif
 out vec4 fragColor;
 uniform int uShadowLight;     // 0 when the first directional light casts shadows, -1 for none
-uniform sampler2DShadow uShadowMap;
+uniform sampler2DArrayShadow uShadowMap;  // one layer per slice of the view
 uniform int uShadowSoft;
 uniform float uShadowTexel;
 uniform float uShadowStrength;
 uniform float uShadowDistance;
 
-float shadowAt(vec3 c, float depth) {
+// Percentage-closer filtering: every lookup already compares the 2 x 2 nearest texels and
+// blends the results by position, so one lookup gives a hard shadow a crisp edge about a
+// texel wide, without steps. Soft shadows take 2 x 2 lookups half a texel apart: a tent
+// over 3 x 3 texels, an edge about twice as wide.
+float filtered(vec3 c, float layer) {
+    if (uShadowSoft == 0) return texture(uShadowMap, vec4(c.xy, layer, c.z));
+    vec2 o = vec2(0.5 * uShadowTexel);
+    return 0.25 * (texture(uShadowMap, vec4(c.xy + vec2(-o.x, -o.y), layer, c.z)) +
+                   texture(uShadowMap, vec4(c.xy + vec2(o.x, -o.y), layer, c.z)) +
+                   texture(uShadowMap, vec4(c.xy + vec2(-o.x, o.y), layer, c.z)) +
+                   texture(uShadowMap, vec4(c.xy + vec2(o.x, o.y), layer, c.z)));
+}
+
+// Inside a map, with room for the filter's taps.
+bool covers(vec3 c) {
+    float m = 3.0 * uShadowTexel;
+    return c.z < 1.0 && c.x > m && c.x < 1.0 - m && c.y > m && c.y < 1.0 - m;
+}
+
+float shadowAt(float depth) {
     float fade = clamp((uShadowDistance - depth) / (0.1 * uShadowDistance), 0.0, 1.0);
     if (fade <= 0.0) return 1.0;
-    if (c.z >= 1.0 || c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0) return 1.0;
+    // The finest map that holds the point.
     float lit;
-    if (uShadowSoft == 1) {
-        // Four filtered compares half a texel apart (each already blends 2 x 2 texels):
-        // together a tent filter over 3 x 3 texels, a smooth edge about two texels wide.
-        vec2 o = vec2(0.5 * uShadowTexel);
-        lit = 0.25 * (texture(uShadowMap, vec3(c.xy + vec2(-o.x, -o.y), c.z)) +
-                      texture(uShadowMap, vec3(c.xy + vec2(o.x, -o.y), c.z)) +
-                      texture(uShadowMap, vec3(c.xy + vec2(-o.x, o.y), c.z)) +
-                      texture(uShadowMap, vec3(c.xy + vec2(o.x, o.y), c.z)));
-    } else {
-        lit = texture(uShadowMap, c);
-    }
+    if (covers(vShadow0)) lit = filtered(vShadow0, 0.0);
+    else if (covers(vShadow1)) lit = filtered(vShadow1, 1.0);
+    else return 1.0;
     return mix(1.0, mix(1.0, lit, uShadowStrength), fade);
 }
 
 void main() {
     // Only where the sun reaches anyway (faces turned away need no lookup).
-    float shadow = (uShadowLight == 0 && (vFlags & 1) != 0 && dot(vSun, vSun) > 0.0) ? shadowAt(vShadow, vDepth) : 1.0;
+    float shadow = (uShadowLight == 0 && (vFlags & 1) != 0 && dot(vSun, vSun) > 0.0) ? shadowAt(vDepth) : 1.0;
     vec3 col = vLit.rgb + vSun * shadow;
 #ifdef LOCAL_LIGHTS
     vec3 n = normalize(vNormal);

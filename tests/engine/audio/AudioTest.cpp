@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 #include "engine/audio/AudioClip.h"
@@ -204,26 +205,58 @@ TEST_F(AudioTest, LinearRollOffGainBetweenMinAndMaxDistanceBlendedBySpatialBlend
     EXPECT_NEAR(audio.gainFor(src), 1.0f, 1e-5f);
 }
 
+TEST_F(AudioTest, WithoutASoundDeviceClipsPlayForTheirExactLengthAndNoSamplesAreMade) {
+    files.write("audio/horn.clip.json", R"({"synth": {"wave": "square", "freq": 300, "duration": 0.5}})");
+    tw.loadInline("Main", R"({"objects": [{"name": "Horn", "components": [
+      {"type": "AudioSource", "clip": "audio/horn.clip.json", "playOnAwake": true}]}]})");
+    auto* src = tw.obj("Horn")->getComponent<AudioSource>();
+    ASSERT_TRUE(src->clip);
+    EXPECT_FLOAT_EQ(src->clip->length, 0.5f);
+    EXPECT_TRUE(src->isPlaying());
+    src->PlayOneShot(src->clip);
+    seconds(tw, 0.45);
+    EXPECT_TRUE(src->isPlaying());
+    EXPECT_EQ(audio.voiceCount(), 2u);
+    seconds(tw, 0.1);
+    EXPECT_FALSE(src->isPlaying());
+    EXPECT_EQ(audio.voiceCount(), 0u);
+    EXPECT_TRUE(src->clip->samples.empty());
+    EXPECT_FALSE(src->clip->samplesReady()) << "the headless device never asks for samples";
+}
+
 TEST_F(AudioTest, ClipFilesSynthesizeTheirSamplesAndBrokenOnesAreLogged) {
     auto sine = AudioClip::fromJson(
         R"({"length": 1, "sampleRate": 8000, "synth": {"freq": 100, "volume": 0.5, "attack": 0, "release": 0}})", "a");
+    // Reading the file gives the length; the samples are made when asked for.
+    EXPECT_FLOAT_EQ(sine->length, 1.0f);
+    EXPECT_TRUE(sine->samples.empty());
+    EXPECT_FALSE(sine->samplesReady());
+    sine->makeSamples();
+    EXPECT_TRUE(sine->samplesReady());
+    EXPECT_EQ(sine->sampleJob(), nullptr);
     ASSERT_EQ(sine->samples.size(), 8000u);
     EXPECT_NEAR(*std::max_element(sine->samples.begin(), sine->samples.end()), 0.5f, 1e-3f);
     EXPECT_NEAR(signChanges(sine->samples), 200, 2);
     auto glide = AudioClip::fromJson(
         R"({"length": 1, "sampleRate": 8000, "synth": {"wave": "square", "freq": 100, "freqEnd": 300}})", "b");
+    glide->makeSamples();
     EXPECT_NEAR(signChanges(glide->samples), 400, 3) << "a glide from 100 to 300 Hz averages 200 Hz";
 
     const char* chord = R"({"synth": [{"wave": "noise", "duration": 0.5},
                                       {"wave": "triangle", "freq": 220, "start": 0.25, "duration": 0.5}]})";
     auto a = AudioClip::fromJson(chord, "c");
     auto b = AudioClip::fromJson(chord, "c");
+    a->makeSamples();
+    // A job run on another thread gives the same samples.
+    std::thread([job = b->sampleJob()] { job->run(); }).join();
+    EXPECT_TRUE(b->samplesReady());
     EXPECT_FLOAT_EQ(a->length, 0.75f) << "the clip ends with its last note";
     EXPECT_EQ(a->samples, b->samples) << "same file, same samples";
     EXPECT_GT(std::count_if(a->samples.begin(), a->samples.end(), [](float s) { return s != 0; }), 1000);
 
     auto quiet = AudioClip::fromJson(R"({"length": 2})", "d");
     EXPECT_FLOAT_EQ(quiet->length, 2.0f);
+    EXPECT_TRUE(quiet->samplesReady()) << "silence has nothing to make";
     EXPECT_TRUE(quiet->samples.empty());
 
     const std::pair<const char*, const char*> broken[] = {

@@ -52,6 +52,7 @@ TEST(SoundClips, EveryClipLoadsFitsItsUseIsHeardNeverClipsAndEndsQuietly) {
         } else {
             EXPECT_LT(clip->length, 1.5f);
         }
+        clip->makeSamples();
         ASSERT_FALSE(clip->samples.empty());
         float peak = 0;
         for (float s : clip->samples) peak = std::max(peak, std::fabs(s));

@@ -107,6 +107,21 @@ TEST_F(OpenAlSound, VoicesPauseResumeAndStop) {
     EXPECT_EQ(backend->playingCount(), 0);
 }
 
+TEST_F(OpenAlSound, AClipWhoseSamplesAreNotMadeYetStartsWhenTheWorkerHasMadeThem) {
+    auto clip = AudioClip::fromJson(R"({"length": 2, "synth": {"freq": 440, "volume": 0.8}})", "tone");
+    VoiceParams p;
+    const int v = backend->startVoice(*clip, 0, p);
+    EXPECT_GT(v, 0);
+    // The device asks each frame how the voice goes on; it is heard once the samples are in.
+    for (int frame = 0; frame < 600 && backend->playingCount() == 0; ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        backend->updateVoice(v, p);
+    }
+    EXPECT_EQ(backend->playingCount(), 1);
+    EXPECT_FALSE(clip->samples.empty());
+    EXPECT_GT(playedPeak(0.3), 32767 / 4);
+}
+
 TEST_F(OpenAlSound, TheAudioSystemPlaysSourcesThroughTheDevice) {
     TestWorld tw;
     auto* device = backend.get();

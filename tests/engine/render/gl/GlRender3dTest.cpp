@@ -245,6 +245,85 @@ TEST_F(GlRender3d, MainLightCastsShadowsAsTheQualitySettingsAllow) {
     EXPECT_LE(distance(p.at(under.first, under.second), {255, 255, 255}), 2);
 }
 
+TEST_F(GlRender3d, ShadowEdgesAreSmoothAndSoftShadowsHaveTheWiderEdge) {
+    // A long bar high above the camera, turned against the shadow map's axes, throws a straight
+    // shadow edge across a wide ground, with the sun straight down (at 1280 x 720). The ground is
+    // a slab, which casts too, so the map spans the whole view, as on a course.
+    constexpr int kW = 1280, kH = 720;
+    render->settings.ambientLight = Color{0.3f, 0.3f, 0.3f};
+    load(scene({camera("", R"({"position": [0, 3, -6], "euler": [25, 0, 0]})"),
+                mesh("Ground", "Box", "materials/t-white.mat.json",
+                     R"({"position": [0, -0.5, 0], "scale": [300, 1, 300]})"),
+                mesh("Bar", "Box", "materials/t-red.mat.json",
+                     R"({"position": [-1, 6, 8], "euler": [0, -15, 0], "scale": [2, 0.2, 30]})"),
+                R"({"name": "Sun", "transform": {"euler": [90, 0, 0]},
+                    "components": [{"type": "Light", "lightType": "Directional", "intensity": 0.7,
+                                    "shadows": "Soft", "shadowStrength": 1}]})"}));
+    render->settings.sun = obj("Sun")->getComponent<Light>();
+    struct Edge {
+        double worstStep = 0;  // pixels off the straight line
+        double width = 0;      // pixels from 20 % to 80 % shade, on average
+    };
+    // The shadow's left edge in the rows where the bar's middle part falls.
+    auto leftEdge = [&](const Picture& p) {
+        const int top = project({0, 0, 12}, kW, kH).second, bottom = project({0, 0, 5}, kW, kH).second;
+        std::vector<std::pair<double, double>> points;
+        double widths = 0;
+        for (int y = top; y <= bottom; ++y) {
+            auto shade = [&](int x) { return (255.0 - p.at(x, y).g) / (255.0 - 77.0); };  // 0 lit .. 1 in shadow
+            int x = 0;
+            while (x < kW && shade(x) < 0.5) ++x;
+            if (x == 0 || x >= kW) continue;
+            const double before = shade(x - 1), after = shade(x);
+            points.emplace_back(y, x - 1 + (0.5 - before) / (after - before));
+            int from = x, to = x;
+            while (from > 0 && shade(from - 1) > 0.2) --from;
+            while (to < kW - 1 && shade(to) < 0.8) ++to;
+            widths += to - from;
+        }
+        EXPECT_GT(points.size(), 50u);
+        // A straight line through the crossings, and how far the worst one lies off it.
+        double sy = 0, sx = 0, syy = 0, sxy = 0;
+        for (auto [y, x] : points) {
+            sy += y;
+            sx += x;
+            syy += y * y;
+            sxy += x * y;
+        }
+        const double n = static_cast<double>(points.size());
+        const double slope = (n * sxy - sy * sx) / (n * syy - sy * sy), offset = (sx - slope * sy) / n;
+        Edge e;
+        for (auto [y, x] : points) e.worstStep = std::max(e.worstStep, std::fabs(x - (slope * y + offset)));
+        e.width = widths / n;
+        return e;
+    };
+    struct Case {
+        const char* what;
+        ShadowQuality quality;
+        ShadowResolution resolution;
+        float distance;
+        LightShadows light;
+    };
+    // The medium and high quality rows of the settings: hard only at medium resolution; hard and
+    // soft at very high, the light's own kind.
+    const Case cases[] = {
+        {"medium quality", ShadowQuality::HardOnly, ShadowResolution::Medium, 75, LightShadows::Soft},
+        {"high quality, hard light", ShadowQuality::All, ShadowResolution::VeryHigh, 150, LightShadows::Hard},
+        {"high quality, soft light", ShadowQuality::All, ShadowResolution::VeryHigh, 150, LightShadows::Soft},
+    };
+    Edge edges[3];
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].what);
+        render->quality.shadows = cases[i].quality;
+        render->quality.shadowResolution = cases[i].resolution;
+        render->quality.shadowDistance = cases[i].distance;
+        obj("Sun")->getComponent<Light>()->shadows = cases[i].light;
+        edges[i] = leftEdge(draw(1, kW, kH));
+        EXPECT_LE(edges[i].worstStep, 2.0) << "pixels off the straight edge";
+    }
+    EXPECT_GT(edges[2].width, edges[1].width * 1.5) << "hard " << edges[1].width << " px, soft " << edges[2].width;
+}
+
 TEST_F(GlRender3d, TrailsAndParticlesAreDrawn) {
     load(scene({camera(),
                 R"({"name": "Streak", "transform": {"position": [-2, 0, 9]},

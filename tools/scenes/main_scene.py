@@ -2,6 +2,7 @@
 every screen root with its panels. The lobby, the play root and the settings
 live in their own modules."""
 
+import lobby_stand
 import main_bonus
 import main_car
 import main_end
@@ -81,8 +82,7 @@ def game_manager():
 def cameras_and_light():
     light = Node("DirectionalLight", comp("Light", lightType="Directional", color=rgb(255, 244, 230),
                                           intensity=1.1, shadows="Soft"), euler=[50, -30, 0], id="sun")
-    ui_cam = Node("UICamera", comp("Camera", clearFlags="SolidColor", backgroundColor=rgb(36, 42, 56), depth=0),
-                  comp("AudioListener"), tag="MainCamera", pos=[0, 2, -8], id="uiCam")
+    ui_cam = lobby_stand.lobby_camera()
     game_cam = main_car.ingame_camera(with_view_popup=True)
     return [light, ui_cam, game_cam]
 

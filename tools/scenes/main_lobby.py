@@ -8,6 +8,7 @@ picture with the map, tuning, drivers, daily bonus and settings buttons as a
 column on the left. Popups (all clear, settings) come last so they draw on top.
 """
 
+import lobby_stand
 import main_bonus
 import main_settings
 from scenelib import (ACCENT_DEFENCE, ACCENT_NORMAL, ACCENT_RACING, BUTTON_DISABLED, BUTTON_PRESSED, DARK_TEXT,
@@ -26,7 +27,8 @@ TYRE = rgb(30, 30, 35)
 HUB = rgb(150, 150, 155)
 
 # One entry per car index: colour, base pay per run (money units) and the shape
-# of its stand model (body w, h; cabin w, h, x offset).
+# of its flat picture (body w, h; cabin w, h, x offset). The lobby stand shows
+# the car models themselves (lobby_stand).
 CARS = [
     {"color": (230, 60, 50), "pay": 100, "body": (360, 96), "cabin": (210, 78, -30)},   # compact van
     {"color": (40, 120, 220), "pay": 160, "body": (400, 80), "cabin": (220, 64, -10)},  # sedan
@@ -53,7 +55,7 @@ def _deco(name, x, y, w, h, color, **kw):
     return image(name, x, y, w, h, color, raycast=False, **kw)
 
 
-# --- car stand ---
+# --- the garage picture of a car (the tuning screen shows these) ---
 
 def stand_car(index, car):
     """A side view of the car built from flat blocks, lit from above: darker
@@ -82,16 +84,7 @@ def stand_car(index, car):
     for side, x in (("Front", wheel_x), ("Back", -wheel_x)):
         kids.append(_deco("Wheel" + side, x, wheel_y, wheel, wheel, TYRE, children=[
             _deco("Hub", 0, 0, wheel * 0.42, wheel * 0.42, HUB)]))
-    return Node(f"Car{index}", rect(0, 40, 520, 260), children=kids, active=index == 0, id=f"lobby_disCar{index}")
-
-
-def car_stand():
-    turntable = [
-        _deco("TurntableBase", 0, -78, 560, 30, rgb(62, 68, 84)),
-        _deco("TurntableTop", 0, -60, 520, 12, rgb(96, 102, 120)),
-    ]
-    cars = [stand_car(i, car) for i, car in enumerate(CARS)]
-    return Node("CarStand", rect(-30, 0, 600, 300), children=turntable + cars)
+    return Node(f"Car{index}", rect(0, 40, 520, 260), children=kids, active=index == 0)
 
 
 def car_button(index, car):
@@ -118,6 +111,16 @@ def car_row():
                           id=f"lobby_flag{i}"))
     kids += [car_button(i, car) for i, car in enumerate(CARS)]
     return group("CarButtons", children=kids)
+
+
+# --- the view of the stand ---
+
+def bands():
+    """Dark bands behind the mode texts along the top and the car row along the
+    bottom; between them the lobby camera's view of the stand shows through."""
+    band = rgb(30, 34, 44, 225)
+    return [_deco("TopBand", 0, 270, 1280, 180, band),
+            _deco("BottomBand", 0, -235, 1280, 250, band)]
 
 
 # --- top: mode tabs, mode texts, balance ---
@@ -267,12 +270,11 @@ def skiner():
 
 def lobby():
     return group("Lobby", skiner(), id="lobbyObj", active=False, children=[
-        image("Backdrop", 0, 0, 1280, 720, rgb(36, 42, 56)),
-        _deco("Floor", 0, -150, 1280, 420, rgb(30, 35, 47)),
+        lobby_stand.car_stand(),
+        *bands(),
         *[mode_tab(*t) for t in TABS],
         *mode_texts(),
         balance(),
-        car_stand(),
         text("BaseMoneyTxt", "", -30, -128, 560, 36, size=24, color=ACCENT_NORMAL, id="lobby_baseMoneyTxt"),
         car_row(),
         *left_column(),

@@ -2,6 +2,7 @@
 every screen root with its panels. The lobby, the play root and the settings
 live in their own modules."""
 
+import lobby_stand
 import main_bonus
 import main_car
 import main_end
@@ -14,7 +15,7 @@ import main_stagetest
 import main_tuning
 
 from scenelib import (ACCENT_DEFENCE, ACCENT_NORMAL, ACCENT_RACING, BUTTON, DARK_TEXT, PANEL, PRIMARY, WHITE,
-                      Node, button, call, canvas, comp, group, image, panel, primary_button, ref, rgb, cap, text)
+                      Node, button, call, canvas, comp, group, image, panel, primary_button, rect, ref, rgb, cap, text)
 
 EFFECTS = {
     # Sounder field: (clip file, volume)
@@ -81,8 +82,7 @@ def game_manager():
 def cameras_and_light():
     light = Node("DirectionalLight", comp("Light", lightType="Directional", color=rgb(255, 244, 230),
                                           intensity=1.1, shadows="Soft"), euler=[50, -30, 0], id="sun")
-    ui_cam = Node("UICamera", comp("Camera", clearFlags="SolidColor", backgroundColor=rgb(36, 42, 56), depth=0),
-                  comp("AudioListener"), tag="MainCamera", pos=[0, 2, -8], id="uiCam")
+    ui_cam = lobby_stand.lobby_camera()
     game_cam = main_car.ingame_camera(with_view_popup=True)
     return [light, ui_cam, game_cam]
 
@@ -99,15 +99,20 @@ def intro():
 
 
 def loading_screen():
-    info = lambda name, label, color: group(name, active=False, children=[
-        image("Picture", 0, 40, 520, 260, color), text("Caption", label, 0, -140, 800, 50, size=28)])
+    # One picture per mode (drawn from the game by tools/make_loading_pictures.py), with the mode's accent
+    # along its top and the mode's line under it.
+    info = lambda name, label, color, picture: group(name, active=False, children=[
+        Node("Picture", rect(0, 70, 720, 360),
+             comp("Image", color=WHITE, sprite=f"ui/loading/{picture}.png", raycastTarget=False),
+             children=[image("Accent", 0, -3, 720, 6, color, anchor=(0.5, 1), raycast=False)]),
+        text("Caption", label, 0, -150, 800, 50, size=28)])
     # The loading panel component sits on the root that GameManager.loadingPanel shows and hides.
     screen = canvas("LoadingScreen", 10, active=False, id="loadingScreen", children=[
         Node("Panel", children=[
             image("Backdrop", 0, 0, 1280, 720, rgb(18, 20, 26)),
-            _with_id(info("NormalInfo", cap("screens", "normal_info"), ACCENT_NORMAL), "normalInfo"),
-            _with_id(info("RacingInfo", cap("screens", "racing_info"), ACCENT_RACING), "racingInfo"),
-            _with_id(info("DefenceInfo", cap("screens", "defence_info"), ACCENT_DEFENCE), "defenceInfo"),
+            _with_id(info("NormalInfo", cap("screens", "normal_info"), ACCENT_NORMAL, "normal"), "normalInfo"),
+            _with_id(info("RacingInfo", cap("screens", "racing_info"), ACCENT_RACING, "racing"), "racingInfo"),
+            _with_id(info("DefenceInfo", cap("screens", "defence_info"), ACCENT_DEFENCE, "defence"), "defenceInfo"),
             text("Loading", cap("screens", "loading"), 0, -260, 400, 40, size=24)])])
     screen.components.append(comp("loadingPanel", racingInfo=ref("#racingInfo"), defenceInfo=ref("#defenceInfo"),
                                   normalInfo=ref("#normalInfo")))

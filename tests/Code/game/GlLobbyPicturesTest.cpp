@@ -1,0 +1,143 @@
+// The real main scene in the window at 1280 x 720: the lobby stand shows the
+// selected car's 3D model in the middle of the screen, turning, and the loading
+// screen shows each mode's picture from assets/ui/loading. Needs a display:
+// ctest runs it under xvfb-run.
+#include <gtest/gtest.h>
+
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <string>
+
+#include "tests/engine/render/gl/GlTestSupport.h"
+#include "tests/support/RealGame.h"
+
+using gltest::Picture;
+using gltest::Rgb;
+
+namespace {
+
+constexpr int kScreenWidth = 1280, kScreenHeight = 720;
+// The car paints, by car index.
+constexpr std::array<Rgb, 5> kPaints{{{230, 60, 50}, {40, 120, 220}, {250, 190, 40}, {60, 180, 90}, {160, 80, 200}}};
+
+// The paint whose hue a strongly coloured pixel has, or -1 for greys, whites and blacks.
+int PaintOf(const Rgb& c) {
+    const int hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+    if (hi - lo < 60) return -1;
+    int best = -1;
+    double bestGap = 1e9;
+    for (size_t i = 0; i < kPaints.size(); ++i) {
+        // Compare the colours as directions, so that shade and light do not count.
+        const Rgb& p = kPaints[i];
+        const double a = std::sqrt(double(c.r * c.r + c.g * c.g + c.b * c.b));
+        const double b = std::sqrt(double(p.r * p.r + p.g * p.g + p.b * p.b));
+        const double gap = std::abs(c.r / a - p.r / b) + std::abs(c.g / a - p.g / b) + std::abs(c.b / a - p.b / b);
+        if (gap < bestGap) bestGap = gap, best = static_cast<int>(i);
+    }
+    return best;
+}
+
+struct Changed {
+    int count = 0;
+    int left = INT_MAX, right = -1, top = INT_MAX, bottom = -1;
+    std::array<int, 5> paints{};  // changed pixels of each paint in the first picture
+};
+
+Changed Compare(const Picture& shown, const Picture& hidden) {
+    Changed c;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x) {
+            const Rgb a = shown.at(x, y);
+            if (gltest::distance(a, hidden.at(x, y)) <= 24) continue;
+            ++c.count;
+            c.left = std::min(c.left, x), c.right = std::max(c.right, x);
+            c.top = std::min(c.top, y), c.bottom = std::max(c.bottom, y);
+            if (int paint = PaintOf(a); paint >= 0) ++c.paints[static_cast<size_t>(paint)];
+        }
+    return c;
+}
+
+// The window and renderer of the render tests; the real game brings its own world.
+class GlLobbyPictures : public gltest::RenderTest {
+protected:
+    Picture draw(World& world) {
+        renderer->render(world, kScreenWidth, kScreenHeight);
+        Picture p;
+        EXPECT_TRUE(renderer->readPixels(p.rgba, p.width, p.height));
+        return p;
+    }
+};
+
+}  // namespace
+
+TEST_F(GlLobbyPictures, TheStandShowsTheSelectedCarModelTurningInTheMiddle) {
+    RealGame game("en-US");
+    ASSERT_TRUE(game.loaded);
+    game.frames(2);
+    ASSERT_TRUE(game.click("UI/Intro/Next"));
+    for (int car = 0; car < 5; ++car) {
+        SCOPED_TRACE("car " + std::to_string(car));
+        ASSERT_TRUE(game.click("UI/Lobby/CarButtons/Car" + std::to_string(car)));
+        game.frames(2);
+        const std::string model = "UI/Lobby/CarStand/Car" + std::to_string(car);
+        const Picture shown = draw(game.world);
+        ASSERT_TRUE(game.show(model, false));
+        const Picture hidden = draw(game.world);
+        ASSERT_TRUE(game.show(model, true));
+
+        // What the model adds: a large solid car in the window between the mode texts and the car
+        // buttons, in its own paint.
+        const Changed c = Compare(shown, hidden);
+        EXPECT_GT(c.count, 20000);
+        EXPECT_GT(c.left, 250);
+        EXPECT_LT(c.right, 1000);
+        EXPECT_GT(c.top, 180);
+        EXPECT_LT(c.bottom, 480);
+        const int own = c.paints[static_cast<size_t>(car)];
+        EXPECT_GT(own, 5000);
+        for (int other = 0; other < 5; ++other) {
+            if (other == car) continue;
+            EXPECT_LT(c.paints[static_cast<size_t>(other)] * 5, own) << "paint of car " << other;
+        }
+    }
+    // A second later the car has turned on its stand.
+    const Picture before = draw(game.world);
+    game.seconds(1);
+    EXPECT_GT(Compare(draw(game.world), before).count, 2000);
+}
+
+TEST_F(GlLobbyPictures, TheLoadingScreenShowsEachModesPicture) {
+    // (tab to press, picture file); the picture stands at canvas (0, 70), 720 x 360.
+    const std::array<std::pair<const char*, const char*>, 3> modes{
+        {{"TabNormal", "normal"}, {"TabRacing", "racing"}, {"TabDefence", "defence"}}};
+    for (const auto& [tab, file] : modes) {
+        SCOPED_TRACE(file);
+        RealGame game("en-US");
+        ASSERT_TRUE(game.loaded);
+        game.frames(2);
+        ASSERT_TRUE(game.click("UI/Intro/Next"));
+        ASSERT_TRUE(game.click(std::string("UI/Lobby/") + tab));
+        ASSERT_TRUE(game.click("UI/Lobby/StartButton"));
+        const Picture screen = draw(game.world);
+
+        const std::string path = std::string(COURIER_SOURCE_DIR) + "/assets/ui/loading/" + file + ".png";
+        int w = 0, h = 0, n = 0;
+        stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &n, 3);
+        ASSERT_NE(pixels, nullptr) << path;
+        ASSERT_EQ(w, 720);
+        ASSERT_EQ(h, 360);
+        // Below the accent bar along its top, the screen shows the file as it is.
+        long long off = 0, samples = 0;
+        for (int y = 12; y < h; y += 7)
+            for (int x = 0; x < w; x += 7) {
+                const stbi_uc* p = pixels + (static_cast<size_t>(y) * w + x) * 3;
+                off += gltest::distance(screen.at(280 + x, 110 + y), Rgb{p[0], p[1], p[2]});
+                ++samples;
+            }
+        stbi_image_free(pixels);
+        EXPECT_LT(off / samples, 6);
+    }
+}

@@ -54,8 +54,10 @@ def scene_seeds():
 
 def script_seeds():
     scripts = os.path.join(ROOT, "tests", "scripts")
-    for name in sorted(os.listdir(scripts)):
-        write("script", name, open(os.path.join(scripts, name), "rb").read())
+    for folder, _, names in sorted(os.walk(scripts)):
+        for name in sorted(names):
+            if name.endswith(".txt"):
+                write("script", name, open(os.path.join(folder, name), "rb").read())
 
 
 def store(name, sql):

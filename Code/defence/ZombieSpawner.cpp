@@ -121,13 +121,14 @@ void ZombieSpawner::BindButtons() {
         {d->continuBtn, &ZombieSpawner::ContinuGame}, {d->replayBtn, &ZombieSpawner::ReplayGame},
         {d->nextStepBtn, &ZombieSpawner::OnNextStep}, {d->allClearBtn, &ZombieSpawner::OnResetPlay},
     };
-    for (const auto& [button, action] : table) {
-        Button* b = button.get();
+    for (const auto& entry : table) {
+        Button* b = entry.first.get();
         if (!b) continue;
+        const auto action = entry.second;
         const int id = b->onClick.addListener([self, action] {
             if (ZombieSpawner* me = self.get()) (me->*action)();
         });
-        bindings_.emplace_back(button, id);
+        bindings_.emplace_back(entry.first, id);
     }
 }
 

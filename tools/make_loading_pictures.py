@@ -48,8 +48,13 @@ VIEWS = {
 }
 # The defence arena once the "Defence" scene is in the game: the defence tab's start, then the arena a
 # moment after the loading screen.
-DEFENCE_ARENA = {"prefs": {}, "steps": INTO_PLAY + ["click UI/Lobby/TabDefence", "click UI/Lobby/StartButton",
-                                                    "wait 6"]}
+DEFENCE_ARENA = {"prefs": {"ZombieDifficultyLevel": 23},
+                 "steps": INTO_PLAY + ["click UI/Lobby/TabDefence", "click UI/Lobby/StartButton", "wait 4",
+                                       "click Play/HUD/GuideDefencePanel/Body/Close",
+                                       "click Play/HUD/DefenceUI/DefencePopup/Body/StartBtn", "wait 11",
+                                       "key W down", "wait 1.5", "key W up", "wait 1"],
+                 # Below the defence HUD's top boxes.
+                 "crop": (280, 200, 720, 360)}
 
 
 # --- PNG in and out ---
@@ -179,7 +184,7 @@ def main():
                 sys.exit(f"no view for '{mode}' (known: {', '.join(views)})")
             view = views[mode]
             path = os.path.join(OUT, mode + ".png")
-            write_png(path, picture(shoot(args.game, view, work), tint=view.get("tint")))
+            write_png(path, picture(shoot(args.game, view, work), crop=view.get("crop", CROP), tint=view.get("tint")))
             print("wrote", os.path.relpath(path, ROOT))
 
 

@@ -88,8 +88,9 @@ def defence_ui():
         hud_box(),
         image("CountdownBox", 0, -130, 560, 44, HUD_BOX, anchor=(0.5, 1), raycast=False, children=[
             text("Countdown", "", 0, 0, 540, 36, size=22, color=rgb(250, 190, 40), id="def_countdown")]),
-        image("ZombieBox", -230, -96, 240, 44, HUD_BOX, anchor=(1, 1), raycast=False, children=[
-            text("ZombieNumTxt", "", 0, 0, 228, 36, size=22, id="def_zombieNum")]),
+        # Two lines' room: "Une horde de zombies approche!" and the like wrap.
+        image("ZombieBox", -230, -96, 240, 64, HUD_BOX, anchor=(1, 1), raycast=False, children=[
+            text("ZombieNumTxt", "", 0, 0, 228, 60, size=20, id="def_zombieNum")]),
         lives_row(),
         popup(),
     ])

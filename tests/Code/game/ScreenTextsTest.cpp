@@ -43,8 +43,9 @@ ScreenTexts Walk(const std::string& locale) {
 
 // Words a language writes as English does, in the texts the game builds in code.
 bool SameWordInLanguage(const std::string& language, const std::string& s) {
-    static const std::map<std::string, std::regex> kSame = {{"de", std::regex(R"(^Zone [0-9]+/[0-9]+$)")},
-                                                            {"fr", std::regex(R"(^Zone [0-9]+/[0-9]+$)")}};
+    static const std::map<std::string, std::regex> kSame = {
+        {"de", std::regex(R"(^Zone [0-9]+/[0-9]+$|^[0-9]+zombies$)")},
+        {"fr", std::regex(R"(^Zone [0-9]+/[0-9]+$|^[0-9]+zombies$)")}};
     const auto it = kSame.find(language);
     return it != kSame.end() && std::regex_match(s, it->second);
 }

@@ -104,6 +104,25 @@ inline void Walk(RealGame& game, const Visit& visit) {
     for (const char* panel : {"Play/HUD/ResultPanel", "Play/HUD/AlertPanel", "Play/HUD/GuideDefencePanel",
                               "Play/HUD/RacePanel", "Play/HUD/FaildPopup", "Play/HUD/KeysHint", "OilPanel"})
         Peek(game, panel, visit);
+
+    // The racing and defence runs, from the lobby again.
+    for (const char* tab : {"UI/Lobby/TabRacing", "UI/Lobby/TabDefence"}) {
+        EXPECT_TRUE(game.click("Play/HUD/Pause"));
+        EXPECT_TRUE(game.click("Play/HUD/PausePanel/Body/Lobby"));
+        game.frames(2);
+        EXPECT_TRUE(game.click(tab));
+        EXPECT_TRUE(game.click("UI/Lobby/StartButton"));
+        game.seconds(4);
+        const std::string mode = std::string(tab).substr(std::string("UI/Lobby/Tab").size());
+        visit(mode + " start");
+        GameObject* guide = game.obj("Play/HUD/GuideDefencePanel");
+        if (guide && guide->activeInHierarchy()) EXPECT_TRUE(game.click("Play/HUD/GuideDefencePanel/Body/Close"));
+        visit(mode + " panel");
+        const char* start = mode == "Racing" ? "Play/HUD/RacePanel/Body/Start" : "Play/HUD/DefenceUI/DefencePopup/Body/StartBtn";
+        EXPECT_TRUE(game.click(start));
+        game.seconds(1.5);
+        visit(mode + " run");
+    }
 }
 
 }  // namespace screenwalk

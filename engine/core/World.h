@@ -166,12 +166,13 @@ private:
     void appendHooks(Component& c);
     bool listed(Component& c) const;
     bool anyListed(GameObject& g) const;
+    static bool anyHooks(const GameObject& g);
     bool lastInOrder(const GameObject& g) const;
     void runPendingStarts();
     void resumeRoutines(bool endOfFrame);
     void resumeDueRoutines();
     void resumeEndOfFrameRoutines();
-    void fileDue(const Filed& f);
+    void fileDue(const Filed& f, std::vector<Filed>& due);
     void pullTimers(std::vector<Filed>& heap, double now);
     void dropStaleTimers();
     void drainQueue();
@@ -199,7 +200,7 @@ private:
     std::uint64_t nextRoutineSeq_ = 1;
     std::vector<Filed> nextFrame_, endOfFrame_, conditions_, woken_;
     std::vector<Filed> scaledTimers_, realTimers_;
-    std::vector<Filed> due_, notYet_, scratch_, endBatch_;
+    std::vector<Filed> due_, dueOthers_, notYet_, scratch_, endBatch_;
     size_t timerSweepAt_ = 1024;  // timer heaps are swept of ended routines past this size
     bool inRoutinePass_ = false;
     std::uint64_t passCursor_ = 0;  // start order of the routine the pass is at

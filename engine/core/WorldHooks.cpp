@@ -35,6 +35,15 @@ void World::collectHooks(GameObject& g) {
     for (auto& child : g.children_) collectHooks(*child);
 }
 
+// True when some component of g or below overrides a per-frame hook: only those are listed.
+bool World::anyHooks(const GameObject& g) {
+    for (auto& comp : g.components_)
+        if (comp->engineState().frameHooks != 0) return true;
+    for (auto& child : g.children_)
+        if (anyHooks(*child)) return true;
+    return false;
+}
+
 bool World::listed(Component& c) const {
     Component::HookSlots& slots = c.hookSlots();
     if (slots.lists.lock() != hooks_) return false;
@@ -67,14 +76,15 @@ bool World::lastInOrder(const GameObject& g) const {
 void World::componentJoined(Component& c) {
     GameObject& g = c.gameObject();
     World* w = g.scene() ? g.scene()->world() : nullptr;  // none for a tree still being built: it joins with its root
-    if (!w || w->hooksDirty_) return;
+    if (!w || w->hooksDirty_ || c.engineState().frameHooks == 0) return;
     if (g.children().empty() && w->lastInOrder(g) && !w->listed(c)) w->appendHooks(c);
     else w->hooksDirty_ = true;
 }
 
 void World::subtreeJoined(GameObject& g) {
     World* w = g.scene() ? g.scene()->world() : nullptr;
-    if (!w || w->hooksDirty_) return;
+    // A subtree without hooks changes no list (a blood splash, a zombie of plain parts), wherever it joins.
+    if (!w || w->hooksDirty_ || !anyHooks(g)) return;
     // An object moved within the scenes is still listed where it was: the lists are built anew.
     if (w->lastInOrder(g) && !w->anyListed(g)) w->collectHooks(g);
     else w->hooksDirty_ = true;

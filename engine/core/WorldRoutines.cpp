@@ -46,8 +46,8 @@ void World::wakeRoutine(const std::shared_ptr<RoutineState>& s) {
     Filed f{s, s->seq, s->serial, 0};
     // Within the update pass, a routine the pass has not reached yet resumes in it.
     if (inRoutinePass_ && s->seq > passCursor_ && s->seq < passLimit_) {
-        due_.push_back(std::move(f));
-        std::push_heap(due_.begin(), due_.end(), laterStarted<Filed, Filed>);
+        dueOthers_.push_back(std::move(f));
+        std::push_heap(dueOthers_.begin(), dueOthers_.end(), laterStarted<Filed, Filed>);
     } else {
         woken_.push_back(std::move(f));
     }
@@ -61,11 +61,11 @@ std::shared_ptr<RoutineState> stillWaiting(const auto& f) {
 }
 }  // namespace
 
-void World::fileDue(const Filed& f) {
+void World::fileDue(const Filed& f, std::vector<Filed>& due) {
     auto s = stillWaiting(f);
     if (!s) return;
     // A wait never ends in the frame it began.
-    if (s->sinceFrame < time_.frameCount) due_.push_back(f);
+    if (s->sinceFrame < time_.frameCount) due.push_back(f);
     else notYet_.push_back(f);
 }
 
@@ -77,7 +77,7 @@ void World::pullTimers(std::vector<Filed>& heap, double now) {
         heap.pop_back();
         auto s = stillWaiting(f);
         if (!s) continue;
-        if (s->sinceFrame < time_.frameCount) due_.push_back(std::move(f));
+        if (s->sinceFrame < time_.frameCount) dueOthers_.push_back(std::move(f));
         else scratch_.push_back(std::move(f));
     }
     for (auto& f : scratch_) {
@@ -100,27 +100,46 @@ void World::dropStaleTimers() {
 // The update pass: every routine whose wait is over, in start order. A routine
 // whose awaited routine ends during the pass resumes in it if the pass has not
 // passed it yet; routines started during the pass wait for the next frame.
+//
+// The routines waiting for the next frame, the bulk of them, are a list in start
+// order (they file themselves in it in that order as the pass resumes them); the
+// few others (conditions, timers, woken ones, the odd one out of order) are a heap beside it.
 void World::resumeDueRoutines() {
     due_.clear();
-    for (auto* list : {&nextFrame_, &conditions_}) {
+    dueOthers_.clear();
+    for (auto [list, due] : {std::pair{&nextFrame_, &due_}, std::pair{&conditions_, &dueOthers_}}) {
         notYet_.clear();
-        for (const Filed& f : *list) fileDue(f);
+        for (const Filed& f : *list) fileDue(f, *due);
         list->swap(notYet_);
     }
     notYet_.clear();
-    for (Filed& f : woken_) due_.push_back(std::move(f));
+    for (Filed& f : woken_) dueOthers_.push_back(std::move(f));
     woken_.clear();
     pullTimers(scaledTimers_, time_.time);
     pullTimers(realTimers_, time_.realtimeSinceStartup);
-    std::make_heap(due_.begin(), due_.end(), laterStarted<Filed, Filed>);
+    // Entries out of start order (filed outside the pass) move to the heap, so the list stays in order.
+    size_t kept = 0;
+    for (size_t i = 0; i < due_.size(); ++i) {
+        while (kept > 0 && due_[kept - 1].seq > due_[i].seq) dueOthers_.push_back(std::move(due_[--kept]));
+        if (kept != i) due_[kept] = std::move(due_[i]);
+        ++kept;
+    }
+    due_.resize(kept);
+    std::make_heap(dueOthers_.begin(), dueOthers_.end(), laterStarted<Filed, Filed>);
 
     inRoutinePass_ = true;
     passCursor_ = 0;
     passLimit_ = nextRoutineSeq_;
-    while (!due_.empty()) {
-        std::pop_heap(due_.begin(), due_.end(), laterStarted<Filed, Filed>);
-        Filed f = std::move(due_.back());
-        due_.pop_back();
+    size_t next = 0;
+    while (next < due_.size() || !dueOthers_.empty()) {
+        Filed f;
+        if (!dueOthers_.empty() && (next == due_.size() || dueOthers_.front().seq < due_[next].seq)) {
+            std::pop_heap(dueOthers_.begin(), dueOthers_.end(), laterStarted<Filed, Filed>);
+            f = std::move(dueOthers_.back());
+            dueOthers_.pop_back();
+        } else {
+            f = std::move(due_[next++]);
+        }
         std::shared_ptr<RoutineState> s = stillWaiting(f);
         if (!s) continue;
         passCursor_ = s->seq;
@@ -144,6 +163,7 @@ void World::resumeDueRoutines() {
         if (!s->done) resume(*s);
     }
     inRoutinePass_ = false;
+    due_.clear();
     dropStaleTimers();
 }
 

@@ -170,6 +170,16 @@ TEST_F(LifecycleTest, EveryOverrideOfAFrameHookIsCalledInSceneOrderAfterMoves) {
     take();
     tw.frames(1);
     EXPECT_EQ(take(), (std::vector<std::string>{"derived.update", "hidden.late"}));
+    // An object without hooks joins in the middle of the order; a hook added to it later still runs in order.
+    tw.world.createGameObject("C").addComponent<Base>()->label = "c";
+    GameObject& plain = tw.world.createGameObject("P");
+    plain.addComponent<Plain>();
+    plain.transform().setParent(&a.transform());
+    tw.frames(1);
+    EXPECT_EQ(take(), (std::vector<std::string>{"derived.update", "c.update", "hidden.late"}));
+    plain.addComponent<Base>()->label = "p";
+    tw.frames(1);
+    EXPECT_EQ(take(), (std::vector<std::string>{"derived.update", "p.update", "c.update", "hidden.late"}));
 }
 
 TEST_F(LifecycleTest, FindsInChildrenHideAChildDestroyedEarlierInTheFrame) {

@@ -219,6 +219,23 @@ TEST_F(RoutineTest, DueRoutinesResumeInStartOrderWithinAPass) {
     EXPECT_EQ(o->log, (std::vector<std::string>{"first@1", "after first@1", "timer@1", "last@1", "before last@2"}));
 }
 
+TEST_F(RoutineTest, NextFrameWaitsFiledOutOfStartOrderStillResumeInStartOrder) {
+    struct Order : Component {
+        std::vector<std::string> log;
+        Routine Step(const char* name, bool endOfFrameFirst) {
+            if (endOfFrameFirst) co_await WaitForEndOfFrame{};  // files its next wait after the other's
+            else co_await NextFrame{};
+            co_await NextFrame{};
+            log.push_back(name + std::string("@") + std::to_string(Time::frameCount()));
+        }
+    };
+    auto* o = tw.world.createGameObject("O").addComponent<Order>();
+    o->startRoutine(o->Step("earlier", true));
+    o->startRoutine(o->Step("later", false));
+    frames(3);
+    EXPECT_EQ(o->log, (std::vector<std::string>{"earlier@2", "later@2"}));
+}
+
 TEST_F(RoutineTest, DestroyEndsRoutinesAndTheHandleReportsIt) {
     auto h = host->startRoutine(host->Frames());
     destroy(&host->gameObject());

@@ -49,6 +49,8 @@ def main():
         {"name": "Sun", "transform": {"euler": [50, -30, 0]},
          "components": [{"type": "Light", "lightType": "Directional", "color": [1, 0.87, 0.72], "intensity": 1.05,
                          "shadows": shadows}]},
+        # Applies the stored "QualityLevel" at the start, as the game's settings do.
+        {"name": "Quality", "components": [{"type": "QualityManager"}]},
         {"name": "Look", "components": [{"type": "SceneLighting", "fog": True, "fogMode": "Linear",
                                          "fogColor": [0.96, 0.73, 0.53, 1], "fogStartDistance": 40,
                                          "fogEndDistance": 240, "ambientMode": "Flat",

@@ -170,7 +170,7 @@ int App::runWindowed(WindowSystem& windowSystem) {
     const int limit = options_.frames;
     int interval = -1;
     int frames = 0;
-    double work = 0, worst = 0;
+    double work = 0, worst = 0, scene = 0, drawing = 0;
     const Clock::time_point begin = Clock::now();
     Clock::time_point last = begin, deadline = begin;
     while (limit < 0 || frames < limit) {
@@ -191,6 +191,8 @@ int App::runWindowed(WindowSystem& windowSystem) {
         const double took = std::chrono::duration<double>(Clock::now() - start).count();
         work += took;
         worst = std::max(worst, took);
+        scene += windowSystem.renderer().stats().gatherMs;
+        drawing += windowSystem.renderer().stats().frameMs;
         ++frames;
         if (!fixed) {
             // Deadlines a frame apart, so that oversleeping once does not slow the rate;
@@ -205,8 +207,8 @@ int App::runWindowed(WindowSystem& windowSystem) {
     const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
     if (frames > 0)
         Log::info(fmt::format("{} frames in {:.2f} s: {:.1f} frames per second; a frame took {:.2f} ms on average, "
-                              "{:.2f} ms at worst",
+                              "{:.2f} ms at worst; the renderer read the scene in {:.2f} ms of CPU a frame, {:.2f} ms with drawing",
                               frames, seconds, frames / std::max(seconds, 1e-9), 1000.0 * work / frames,
-                              1000.0 * worst));
+                              1000.0 * worst, scene / frames, drawing / frames));
     return 0;
 }

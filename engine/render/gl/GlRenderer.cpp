@@ -5,6 +5,8 @@
 #include "engine/render/gl/GlRenderer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <filesystem>
 
@@ -23,6 +25,13 @@
 #include "engine/ui/Ui.h"
 
 namespace {
+// The calling thread's own CPU time: what the renderer's work costs, whatever else the machine runs.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 GLuint compile(GLenum type, const std::string& src, std::string& error) {
     GLuint s = glCreateShader(type);
     const char* text = src.c_str();
@@ -238,6 +247,7 @@ void GlRenderer::ensureTarget(Target& t, int w, int h, int samples, bool depth, 
 void GlRenderer::render(World& world, int width, int height) {
     if (!ok() || width <= 0 || height <= 0) return;
     stats_ = {};
+    const double frameStart = threadCpuMs();
     width_ = width;
     height_ = height;
     RenderSystem* rs = world.system<RenderSystem>();
@@ -260,8 +270,10 @@ void GlRenderer::render(World& world, int width, int height) {
     if (samples > 1) ensureTarget(resolve_, sw, sh, 0, false, true);
     sceneFbo_ = direct ? final_.fbo : scene_.fbo;
 
+    const double gatherStart = threadCpuMs();
     gather_.gather(world);
     mainLight_ = gather_.mainLight(*settings_);
+    stats_.gatherMs = threadCpuMs() - gatherStart;
 
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
     glViewport(0, 0, sw, sh);
@@ -304,6 +316,7 @@ void GlRenderer::render(World& world, int width, int height) {
     renderUi(world, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     hasFrame_ = true;
+    stats_.frameMs = threadCpuMs() - frameStart;
 }
 
 void GlRenderer::present(int width, int height) {

@@ -65,6 +65,8 @@ struct RenderStats {
     int shadowCasters = 0;
     int drawCalls = 0;
     int uiQuads = 0;
+    double gatherMs = 0;  // the renderer's own CPU time reading the scene (matrices, lists, canvases)
+    double frameMs = 0;   // the CPU time of the whole frame on the calling thread, the driver's share included
 };
 
 // The colour a selectable's graphic is drawn in (before canvas group alpha). A
@@ -193,7 +195,7 @@ private:
 
     // UI
     void renderUi(World& world, int width, int height);
-    void collectCanvases(const GameObject& g);
+    void collectCanvases();
     void prepareCanvas(const GameObject& g);
     void drawUiObject(const GameObject& g, const UiFrame& parentFrame, const Canvas* canvas);
     void drawImage(const Image& img, const Rect& canvasRect, Color color);
@@ -246,6 +248,7 @@ private:
     std::array<size_t, 5> instanceFirst_{};
     size_t extraFirst_ = 0;
     std::vector<std::uint32_t> transparent_;
+    std::vector<float> distances_;  // from the drawing camera, squared, by mesh (the visible ones)
     std::vector<std::uint32_t> noExtra_;
     std::vector<float> instanceData_;
     std::vector<float> lineData_;

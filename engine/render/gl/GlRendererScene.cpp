@@ -218,19 +218,18 @@ void GlRenderer::renderCamera(const CameraView& cam, int vx, int vy, int vw, int
     const Frustum frustum(viewProj);
     for (auto& v : visible_) v.clear();
     transparent_.clear();
+    distances_.resize(gather_.meshes.size());
     for (std::uint32_t i = 0; i < gather_.meshes.size(); ++i) {
         const MeshInstance& m = gather_.meshes[i];
         if (!inMask(c.cullingMask, m.layer) || !frustum.touches(m.center, m.radius)) continue;
         if (m.transparent) transparent_.push_back(i);
         else visible_[static_cast<size_t>(m.primitive)].push_back(i);
+        distances_[i] = (m.center - cam.position).sqrMagnitude();
         ++stats_.meshesDrawn;
     }
     // Solid things near to far (hidden surfaces then cost little to reject), see-through
     // things far to near (nearer ones blend over farther ones).
-    auto nearer = [&](std::uint32_t a, std::uint32_t b) {
-        return (gather_.meshes[a].center - cam.position).sqrMagnitude() <
-               (gather_.meshes[b].center - cam.position).sqrMagnitude();
-    };
+    auto nearer = [&](std::uint32_t a, std::uint32_t b) { return distances_[a] < distances_[b]; };
     for (auto& v : visible_) std::sort(v.begin(), v.end(), nearer);
     std::sort(transparent_.begin(), transparent_.end(), [&](std::uint32_t a, std::uint32_t b) { return nearer(b, a); });
     uploadInstances(transparent_);

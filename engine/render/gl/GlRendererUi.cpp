@@ -95,14 +95,10 @@ Color GlRenderer::graphicColor(const Graphic& g) const {
     return g.drawnColor();
 }
 
-void GlRenderer::collectCanvases(const GameObject& g) {
-    if (!g.activeInHierarchy() || g.destroyRequested()) return;
-    if (g.getComponent<Canvas>()) {
-        if (const Canvas* c = firstUsable<Canvas>(g))
-            canvases_.push_back({c, &g, static_cast<int>(canvases_.size())});
-        return;  // a disabled canvas draws nothing below it; a nested one is part of this one
-    }
-    for (const auto& child : g.children()) collectCanvases(*child);
+void GlRenderer::collectCanvases() {
+    // The scene walk noted the outermost objects with a canvas; a disabled canvas draws nothing below it.
+    for (const GameObject* g : gather_.canvasObjects)
+        if (const Canvas* c = firstUsable<Canvas>(*g)) canvases_.push_back({c, g, static_cast<int>(canvases_.size())});
 }
 
 void GlRenderer::prepareCanvas(const GameObject& g) {
@@ -142,10 +138,7 @@ void GlRenderer::renderUi(World& world, int width, int height) {
     if (auto* loc = world.system<LocalizationSettings>())
         if (const Locale* l = loc->selectedLocale()) glyphs_->setLanguage(l->code);
 
-    for (const auto& scene : world.scenes()) {
-        if (!scene->isLoaded()) continue;
-        for (const auto& root : scene->roots()) collectCanvases(*root);
-    }
+    collectCanvases();
     // By sorting order, scene order among equals (insertion sort: few canvases).
     for (size_t i = 1; i < canvases_.size(); ++i)
         for (size_t j = i; j > 0 && canvases_[j].canvas->sortingOrder < canvases_[j - 1].canvas->sortingOrder; --j)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
@@ -9,6 +10,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/render/gl/PrimitiveMeshes.h"
+#include "engine/ui/Canvas.h"
 
 namespace {
 bool usable(const Component& c) { return c.enabled() && !c.engineState().destroyed; }
@@ -16,6 +18,8 @@ bool usable(const Component& c) { return c.enabled() && !c.engineState().destroy
 float maxColumnLength(const Mat4& m) {
     return std::max({m.column(0).magnitude(), m.column(1).magnitude(), m.column(2).magnitude()});
 }
+
+template <class T> bool sameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
 
 Vec3 unitOr(Vec3 v, Vec3 fallback) {
     Vec3 n = v.normalized();
@@ -38,9 +42,9 @@ Mat4 CameraView::view() const {
 bool SceneGather::isUnlitShader(const std::string& shader) { return shader.find("Unlit") != std::string::npos; }
 
 SceneGather::Kind SceneGather::kindOf(const Component& c) {
-    const std::type_index key(typeid(c));
-    auto it = kinds_.find(key);
-    if (it != kinds_.end()) return it->second;
+    const std::type_info* key = &typeid(c);
+    for (const auto& [type, kind] : kinds_)
+        if (type == key) return kind;
     Kind k = Kind::Other;
     if (dynamic_cast<const MeshRenderer*>(&c)) k = Kind::Mesh;
     else if (dynamic_cast<const TrailRenderer*>(&c)) k = Kind::Trail;
@@ -48,7 +52,8 @@ SceneGather::Kind SceneGather::kindOf(const Component& c) {
     else if (dynamic_cast<const Camera*>(&c)) k = Kind::Camera;
     else if (dynamic_cast<const Light*>(&c)) k = Kind::Light;
     else if (dynamic_cast<const Rigidbody*>(&c)) k = Kind::Body;
-    kinds_.emplace(key, k);
+    else if (dynamic_cast<const Canvas*>(&c)) k = Kind::Canvas;
+    kinds_.emplace_back(key, k);
     return k;
 }
 
@@ -58,9 +63,12 @@ void SceneGather::gather(const World& world) {
     lights.clear();
     trails.clear();
     particles.clear();
+    canvasObjects.clear();
+    ++frame_;
+    nextPose_ = 0;
     for (const auto& scene : world.scenes()) {
         if (!scene->isLoaded()) continue;
-        for (const auto& root : scene->roots()) visit(*root, Mat4::identity());
+        for (const auto& root : scene->roots()) visit(*root, Mat4::identity(), -1, true, false);
     }
     // By rising depth, keeping the gathering order among equals (few cameras: insertion sort).
     for (size_t i = 1; i < cameras.size(); ++i)
@@ -68,10 +76,29 @@ void SceneGather::gather(const World& world) {
             std::swap(cameras[j], cameras[j - 1]);
 }
 
-void SceneGather::visit(const GameObject& g, const Mat4& parent) {
+void SceneGather::visit(const GameObject& g, const Mat4& parent, int parentSlot, bool parentSame, bool inCanvas) {
     if (!g.activeInHierarchy() || g.destroyRequested()) return;
     const Transform& t = g.transform();
-    Mat4 world = parent * Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
+    const int slot = static_cast<int>(nextPose_++);
+    if (poses_.size() <= static_cast<size_t>(slot)) poses_.emplace_back();
+    Pose& pose = poses_[static_cast<size_t>(slot)];
+    const Vec3 lp = t.localPosition(), ls = t.localScale();
+    const Quaternion lq = t.localRotation();
+    bool same = parentSame && pose.frame + 1 == frame_ && pose.object == &g && pose.parent == parentSlot &&
+                !pose.interpolated && sameBits(pose.position, lp) && sameBits(pose.rotation, lq) &&
+                sameBits(pose.scale, ls);
+    pose.frame = frame_;
+    if (!same) {
+        pose.object = &g;
+        pose.parent = parentSlot;
+        pose.position = lp;
+        pose.rotation = lq;
+        pose.scale = ls;
+        pose.world = parent * Mat4::trs(lp, lq, ls);
+        pose.derived = false;
+    }
+    pose.interpolated = false;
+    Mat4 world = pose.world;
 
     const auto& comps = g.components();
     // A body that interpolates carries its subtree to the pose it has between two steps.
@@ -84,17 +111,33 @@ void SceneGather::visit(const GameObject& g, const Mat4& parent) {
         const Vec3 ip = body.interpolatedPosition();
         const Quaternion iq = body.interpolatedRotation();
         world = Mat4::translate(ip) * Mat4::rotate(iq * Quaternion::Inverse(q)) * Mat4::translate(-p) * world;
+        // Kept as moved for the subtree this frame, and composed again the next.
+        Pose& moved = poses_[static_cast<size_t>(slot)];
+        moved.world = world;
+        moved.interpolated = true;
+        moved.derived = false;
+        same = false;
         break;
     }
 
+    bool holdsCanvas = false;
     for (const auto& c : comps) {
-        if (!usable(*c)) continue;
-        switch (kindOf(*c)) {
+        if (c->engineState().destroyed) continue;
+        const Kind kind = kindOf(*c);
+        if (kind == Kind::Canvas) holdsCanvas = true;
+        if (!c->enabled()) continue;
+        switch (kind) {
             case Kind::Mesh: {
                 const auto& r = static_cast<const MeshRenderer&>(*c);
+                Pose& own = poses_[static_cast<size_t>(slot)];
+                if (!own.derived) {
+                    own.normalMatrix = world.normalMatrix();
+                    own.maxScale = maxColumnLength(world);
+                    own.derived = true;
+                }
                 MeshInstance m;
                 m.model = world;
-                m.normalMatrix = world.normalMatrix();
+                m.normalMatrix = own.normalMatrix;
                 const Material* mat = r.drawnMaterial();
                 m.color = mat ? mat->color : Color::white();
                 m.emission = mat ? mat->emission : Color::black();
@@ -105,7 +148,7 @@ void SceneGather::visit(const GameObject& g, const Mat4& parent) {
                 m.receiveShadows = r.receiveShadows;
                 m.layer = g.layer;
                 m.center = world.translation();
-                m.radius = primitiveBoundingRadius(r.primitive) * maxColumnLength(world);
+                m.radius = primitiveBoundingRadius(r.primitive) * own.maxScale;
                 meshes.push_back(m);
                 break;
             }
@@ -144,10 +187,26 @@ void SceneGather::visit(const GameObject& g, const Mat4& parent) {
                 break;
             }
             case Kind::Body:
+            case Kind::Canvas:
             case Kind::Other: break;
         }
     }
-    for (const auto& child : g.children()) visit(*child, world);
+    if (holdsCanvas && !inCanvas) canvasObjects.push_back(&g);  // a nested canvas is part of this one
+    // The objects lie apart in memory: ask for a few children ahead while one is walked.
+    const auto& children = g.children();
+    constexpr size_t kAhead = 6;
+    auto prefetch = [&](size_t i) {
+        if (i >= children.size()) return;
+        const char* at = reinterpret_cast<const char*>(children[i].get());
+        __builtin_prefetch(at);
+        __builtin_prefetch(at + 64);
+        __builtin_prefetch(at + 128);
+    };
+    for (size_t i = 0; i < kAhead; ++i) prefetch(i);
+    for (size_t i = 0; i < children.size(); ++i) {
+        prefetch(i + kAhead);
+        visit(*children[i], world, slot, same, inCanvas || holdsCanvas);
+    }
 }
 
 const LightInfo* SceneGather::mainLight(const RenderSettings& settings) const {

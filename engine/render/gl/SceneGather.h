@@ -3,17 +3,26 @@
 // trails and the particle systems. Objects that are hidden (not active in the
 // hierarchy, or being destroyed) and disabled components are left out.
 //
-// World matrices are composed once per frame down the hierarchy. A rigid body
-// that interpolates moves its whole subtree to its interpolated pose, so a car
-// and its wheels are drawn where the body is between two physics steps.
+// World matrices are composed down the hierarchy. Each visited object keeps its
+// world matrix (and, for meshes, its normal matrix and largest scale) from the
+// frame before: when its local pose is bit for bit the one it had then and its
+// parent's matrix did not change either, the kept one is used as it is (the same
+// arithmetic on the same numbers would give the same matrix). A crowd that stands
+// or only moves a few of its parts costs a compare per object instead of two
+// matrix products and an inverse. A rigid body that interpolates moves its whole
+// subtree to its interpolated pose, so a car and its wheels are drawn where the
+// body is between two physics steps; such a subtree is composed every frame.
+//
+// The same walk notes the UI canvases to draw: the outermost objects that hold a
+// canvas (enabled or not: a disabled one hides what is below it), in scene order.
 //
 // The lists keep their memory from frame to frame; the raw pointers in them are
 // valid for the frame they were gathered in only.
 #pragma once
 
 #include <array>
-#include <typeindex>
-#include <unordered_map>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -83,6 +92,7 @@ public:
     std::vector<LightInfo> lights;
     std::vector<TrailDraw> trails;
     std::vector<ParticleDraw> particles;
+    std::vector<const GameObject*> canvasObjects;  // outermost objects with a canvas, scene order
 
     // The light that casts shadows: the render settings' sun when it is a
     // gathered directional light, else the brightest directional light; null when there is none.
@@ -92,9 +102,25 @@ public:
     static bool isUnlitShader(const std::string& shader);
 
 private:
-    enum class Kind { Other, Mesh, Trail, Particles, Camera, Light, Body };
+    enum class Kind { Other, Mesh, Trail, Particles, Camera, Light, Body, Canvas };
+    // One visited object's pose and matrices, kept for the next frame by visiting order.
+    struct Pose {
+        const GameObject* object = nullptr;
+        int parent = -1;         // the slot of the parent in the same walk; -1 for a root
+        unsigned frame = 0;      // the gather that last wrote it
+        bool interpolated = false;  // moved by a body: composed again every frame
+        bool derived = false;    // normal matrix and scale below are for this matrix
+        Vec3 position, scale;
+        Quaternion rotation;
+        Mat4 world;
+        std::array<Vec3, 3> normalMatrix;
+        float maxScale = 0;
+    };
     Kind kindOf(const Component& c);
-    void visit(const GameObject& g, const Mat4& parent);
+    void visit(const GameObject& g, const Mat4& parent, int parentSlot, bool parentSame, bool inCanvas);
 
-    std::unordered_map<std::type_index, Kind> kinds_;
+    std::vector<std::pair<const std::type_info*, Kind>> kinds_;  // few types: a short list beats hashing names
+    std::vector<Pose> poses_;
+    size_t nextPose_ = 0;
+    unsigned frame_ = 0;
 };

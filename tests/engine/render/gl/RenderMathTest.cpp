@@ -225,6 +225,65 @@ TEST(RenderMath, AnInterpolatingBodyIsDrawnAtItsInterpolatedPoseWithItsChildren)
     expectNear(g.meshes[2].model.translation(), tw.obj("Plain")->transform().position());
 }
 
+TEST(RenderMath, KeptMatricesFollowEveryChangeBetweenGathers) {
+    TestWorld tw;
+    tw.loadInline("S", R"({"objects": [
+        {"name": "Car", "transform": {"position": [1, 0, 2]}, "components": [{"type": "MeshRenderer"}], "children": [
+            {"name": "Wheel", "transform": {"position": [0, 0, 1]}, "components": [{"type": "MeshRenderer"}]}]},
+        {"name": "Sign", "transform": {"position": [5, 0, 0]}, "components": [{"type": "MeshRenderer"}]}
+    ]})");
+    GameObject* car = tw.obj("Car");
+    GameObject* wheel = tw.obj("Car/Wheel");
+    GameObject* sign = tw.obj("Sign");
+    SceneGather g;
+    // The gather kept from the frames before must draw what a fresh one draws, whatever changed.
+    auto expectFresh = [&](const char* what) {
+        SCOPED_TRACE(what);
+        g.gather(tw.world);
+        SceneGather fresh;
+        fresh.gather(tw.world);
+        ASSERT_EQ(g.meshes.size(), fresh.meshes.size());
+        for (size_t i = 0; i < g.meshes.size(); ++i) {
+            EXPECT_EQ(g.meshes[i].model.m, fresh.meshes[i].model.m) << i;
+            EXPECT_NEAR(g.meshes[i].radius, fresh.meshes[i].radius, 0) << i;
+            expectNear(g.meshes[i].normalMatrix[0], fresh.meshes[i].normalMatrix[0], 0);
+        }
+    };
+    expectFresh("first");
+    expectFresh("nothing changed");
+    car->transform().setLocalPosition({4, 0, 0});
+    expectFresh("the parent moved");
+    wheel->transform().setLocalScale({2, 2, 2});
+    expectFresh("the child grew");
+    car->transform().setLocalRotation(Quaternion::Euler({0, 45, 0}));
+    expectFresh("the parent turned");
+    sign->setActive(false);
+    expectFresh("an object hidden");
+    wheel->transform().setParent(&sign->transform());
+    sign->setActive(true);
+    expectFresh("the child moved to another parent, shown again");
+    car->setActive(false);
+    expectFresh("the first object hidden: the walk shifts");
+    car->setActive(true);
+    expectFresh("shown again");
+}
+
+TEST(RenderMath, TheWalkNotesTheOutermostCanvasesInSceneOrder) {
+    TestWorld tw;
+    tw.loadInline("S", R"({"objects": [
+        {"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Inner", "components": [{"type": "Canvas"}]}]},
+        {"name": "Off", "components": [{"type": "Canvas", "enabled": false}], "children": [
+            {"name": "Below", "components": [{"type": "Canvas"}]}]},
+        {"name": "Hidden", "active": false, "components": [{"type": "Canvas"}]},
+        {"name": "Holder", "children": [{"name": "Menu", "components": [{"type": "Canvas"}]}]}
+    ]})");
+    SceneGather g;
+    g.gather(tw.world);
+    const std::vector<const GameObject*> expected{tw.obj("Hud"), tw.obj("Off"), tw.obj("Holder/Menu")};
+    EXPECT_EQ(g.canvasObjects, expected);
+}
+
 TEST(RenderMath, SdlKeysMapToTheGameKeys) {
     const std::pair<int, KeyCode> cases[] = {
         {SDLK_a, KeyCode::A},           {SDLK_d, KeyCode::D},         {SDLK_w, KeyCode::W},

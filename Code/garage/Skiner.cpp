@@ -374,10 +374,13 @@ void Skiner::getStage() {
     }
 }
 
+bool Skiner::IsCarUnlocked(int car, int area, int step, bool bought) { return area >= 3 * car || step >= 2 || bought; }
+
+bool Skiner::isBought(int car) const { return HasEntry(isCarPurchased, car) && isCarPurchased[static_cast<size_t>(car)]; }
+
 bool Skiner::isUnlocked(int carNum) const {
     const GameManager* gm = GameManager::Instance.get();
-    const bool bought = HasEntry(isCarPurchased, carNum) && isCarPurchased[static_cast<size_t>(carNum)];
-    return stage >= 3 * carNum || (gm && gm->step >= 2) || bought;
+    return IsCarUnlocked(carNum, stage, gm ? gm->step : 0, isBought(carNum));
 }
 
 bool Skiner::isCarIndex(int carNum, const char* what) const {

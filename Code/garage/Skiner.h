@@ -52,6 +52,12 @@ public:
     Ref<Button> buyButton;
     Ref<CameraColorSwitcher> cameraColorSwitcher;
     std::vector<bool> isCarPurchased;
+
+    // The car unlock rule: car c may be started and tuned when the area is at least
+    // 3 × c, or the step is 2 or more, or the car is bought.
+    static bool IsCarUnlocked(int car, int area, int step, bool bought);
+    // True when the purchase list holds car as bought; a car missing from it is not.
+    bool isBought(int car) const;
     // Fixed prices per car index, money units; the scene cannot change them.
     std::vector<int> carPrices = {0, 4200, 6200, 12000, 30000};
     Ref<Light> sceneLight;  // may be unset

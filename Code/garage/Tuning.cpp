@@ -184,9 +184,7 @@ void Tuning::upActive() {
     const int area = gm->racingMode ? gm->racingStage : gm->defenceMode ? gm->defenceStage : gm->stage;
     const int car = gm->SelCar;
     const Skiner* lobby = skiner.get();
-    const bool bought = lobby && car >= 0 && car < static_cast<int>(lobby->isCarPurchased.size()) &&
-                        lobby->isCarPurchased[static_cast<size_t>(car)];
-    const bool unlocked = area >= 3 * car || gm->step >= 2 || bought;
+    const bool unlocked = Skiner::IsCarUnlocked(car, area, gm->step, lobby && lobby->isBought(car));
     for (const Ref<Button>& up : upButtons)
         if (Button* b = up.get()) b->interactable = unlocked;
     if (unlocked) {

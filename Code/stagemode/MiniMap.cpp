@@ -233,10 +233,7 @@ void MiniMap::keepUsableCar() {
     GameManager* gm = GameManager::Instance.get();
     const Skiner* lobby = gm ? gm->skiner.get() : nullptr;
     if (!gm) return;
-    // A car missing from the purchase list counts as not bought.
-    const bool bought = lobby && HasEntry(lobby->isCarPurchased, gm->SelCar) &&
-                        lobby->isCarPurchased[static_cast<size_t>(gm->SelCar)];
-    if (bought || gm->stage >= 3 * gm->SelCar || gm->step > 1) return;
+    if (Skiner::IsCarUnlocked(gm->SelCar, gm->stage, gm->step, lobby && lobby->isBought(gm->SelCar))) return;
     // Car 0 goes with its own base pay and camera preset.
     gm->SelCar = 0;
     if (lobby && HasEntry(lobby->money, 0)) gm->baseMoney = lobby->money[0];

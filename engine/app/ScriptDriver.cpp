@@ -222,8 +222,8 @@ bool ScriptDriver::fail(const ScriptCommand& c, const std::string& message) {
 // expect field PATH COMPONENT.FIELD VALUE: a registered field of a component, numbers compared
 // as numbers and anything else as its scene-file JSON text.
 bool ScriptDriver::expectField(const ScriptCommand& c, const GameObject& g) {
-    const std::string& spec = c.args[3];
-    const std::string type = spec.substr(0, spec.find('.')), field = spec.substr(spec.find('.') + 1);
+    const std::string& name = c.args[3];  // COMPONENT.FIELD
+    const std::string type = name.substr(0, name.find('.')), field = name.substr(name.find('.') + 1);
     for (auto& comp : g.components()) {
         const TypeInfo* info = comp->typeInfo();
         if (!info || !info->isA(type)) continue;

@@ -146,11 +146,11 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::buildPrograms() {
-    struct Spec {
+    struct ProgramSource {
         Program* program;
         std::string vs, fs;
     };
-    const Spec specs[] = {
+    const ProgramSource sources[] = {
         {&meshProg_, meshVertex(glsl::kMeshVertex, ""), withFog(glsl::kMeshFragment)},
         {&meshLocalProg_, meshVertex(glsl::kMeshVertex, "#define LOCAL_LIGHTS\n"),
          withFog(glsl::kMeshFragment, "#define LOCAL_LIGHTS\n")},
@@ -160,7 +160,7 @@ bool GlRenderer::buildPrograms() {
         {&particleProg_, glsl::kParticleVertex, withFog(glsl::kParticleFragment)},
         {&uiProg_, glsl::kUiVertex, glsl::kUiFragment},
     };
-    for (const Spec& s : specs) {
+    for (const ProgramSource& s : sources) {
         s.program->id = link(s.vs, s.fs, error_);
         if (!s.program->id) return false;
     }

@@ -120,6 +120,7 @@ Component* GameObject::addComponentByName(std::string_view typeName) {
 void GameObject::addChild(std::unique_ptr<GameObject> child, int index) {
     child->parent_ = this;
     child->setSceneRecursive(scene_);
+    child->transform_.hierarchyChanged();
     GameObject& added = *child;
     if (index < 0 || index > static_cast<int>(children_.size()))
         children_.push_back(std::move(child));
@@ -134,6 +135,7 @@ std::unique_ptr<GameObject> GameObject::detachChild(GameObject& child) {
     auto owned = std::move(*it);
     children_.erase(it);
     owned->parent_ = nullptr;
+    owned->transform_.hierarchyChanged();
     return owned;
 }
 

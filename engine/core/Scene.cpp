@@ -16,6 +16,7 @@ GameObject* Scene::findRoot(std::string_view n) const {
 GameObject& Scene::addRoot(std::unique_ptr<GameObject> obj, int index) {
     obj->setParentPointer(nullptr);
     obj->setSceneRecursive(this);
+    obj->transform().hierarchyChanged();
     GameObject* raw = obj.get();
     if (index < 0 || index > static_cast<int>(roots_.size()))
         roots_.push_back(std::move(obj));

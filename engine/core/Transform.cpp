@@ -8,7 +8,54 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-void Transform::touched() { ++poseVersion_; }
+void Transform::touched() {
+    ++poseVersion_;
+    worldMoved();
+}
+
+void Transform::worldMoved() {
+    ++worldVersion_;
+    worldStale_ = true;
+    if (!freshBelow_) return;
+    freshBelow_ = false;
+    for (const auto& c : owner_->children()) {
+        Transform& t = c->transform();
+        if (!t.worldStale_) t.worldMoved();
+    }
+}
+
+const Transform::WorldPose& Transform::world() const {
+    if (!worldStale_) return world_;
+    const Transform* par = parent();
+    const Vec3 x = localRotation_ * Vec3{localScale_.x, 0, 0};
+    const Vec3 y = localRotation_ * Vec3{0, localScale_.y, 0};
+    const Vec3 z = localRotation_ * Vec3{0, 0, localScale_.z};
+    if (par) {
+        const WorldPose& pw = par->world();
+        world_.position = pw.TransformPoint(localPosition_);
+        world_.rotation = pw.rotation * localRotation_;
+        world_.scale = Vec3::Scale(pw.scale, localScale_);
+        auto linear = [&](Vec3 v) { return pw.axisX * v.x + pw.axisY * v.y + pw.axisZ * v.z; };
+        world_.axisX = linear(x);
+        world_.axisY = linear(y);
+        world_.axisZ = linear(z);
+        par->freshBelow_ = true;
+    } else {
+        world_.position = localPosition_;
+        world_.rotation = localRotation_;
+        world_.scale = localScale_;
+        world_.axisX = x;
+        world_.axisY = y;
+        world_.axisZ = z;
+    }
+    worldStale_ = false;
+    return world_;
+}
+
+void Transform::setLocalScale(Vec3 s) {
+    localScale_ = s;
+    touched();
+}
 
 void Transform::setLocalPosition(Vec3 p) {
     localPosition_ = p;
@@ -56,6 +103,7 @@ void Transform::setWorldPoseFromPhysics(Vec3 p, Quaternion q) {
     Transform* par = parent();
     localPosition_ = par ? par->InverseTransformPoint(p) : p;
     localRotation_ = (par ? Quaternion::Inverse(par->rotation()) * q : q).normalized();
+    worldMoved();
 }
 
 void Transform::Rotate(Vec3 eulers, Space relativeTo) {

@@ -21,7 +21,7 @@ public:
     Vec3 localScale() const { return localScale_; }
     void setLocalPosition(Vec3 p);
     void setLocalRotation(Quaternion q);
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s);
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void setLocalEulerAngles(Vec3 e) { setLocalRotation(Quaternion::Euler(e)); }
 
@@ -61,11 +61,43 @@ public:
     // Used by physics to write back a simulated pose without counting as a teleport.
     void setWorldPoseFromPhysics(Vec3 p, Quaternion q);
 
+    // The world pose as the engine's systems read it, worked out once after a
+    // change and kept until this object, one of its ancestors or its place in
+    // the hierarchy changes again. `linear` holds the columns of the world
+    // rotation-and-scale (exact for any chain of scales), `scale` the lossy
+    // scale; `position`, `rotation` and `scale` equal position(), rotation()
+    // and lossyScale() up to rounding.
+    struct WorldPose {
+        Vec3 position;
+        Quaternion rotation;
+        Vec3 scale{1, 1, 1};
+        Vec3 axisX{1, 0, 0}, axisY{0, 1, 0}, axisZ{0, 0, 1};  // linear part, by columns
+        Vec3 TransformPoint(Vec3 local) const { return axisX * local.x + axisY * local.y + axisZ * local.z + position; }
+    };
+    const WorldPose& world() const;
+    // Changes whenever world() may have changed since someone last read it
+    // (any pose or scale change, physics write-backs and reparenting included).
+    // A cache takes the version and reads world() together: a version seen
+    // without a read may not move again for later changes.
+    unsigned worldVersion() const { return worldVersion_; }
+
+    // --- engine internals ---
+    // The object joined a new parent or scene: its world pose and its subtree's changed.
+    void hierarchyChanged() { worldMoved(); }
+
 private:
     void touched();
+    void worldMoved();
     GameObject* owner_;
     Vec3 localPosition_{};
     Quaternion localRotation_{};
     Vec3 localScale_{1, 1, 1};
     unsigned poseVersion_ = 0;
+    // The kept world pose. A stale node has only stale descendants; a node
+    // that is fresh tells its parent so (freshBelow_), so marking a subtree
+    // stale stops where nothing below was read since the last change.
+    unsigned worldVersion_ = 0;
+    mutable bool worldStale_ = true;
+    mutable bool freshBelow_ = false;
+    mutable WorldPose world_;
 };

@@ -11,6 +11,7 @@
 // component's object is deactivated or destroyed.
 #pragma once
 
+#include <array>
 #include <coroutine>
 #include <cstdint>
 #include <functional>
@@ -67,19 +68,23 @@ inline Routine::NestedAwaiter Routine::operator co_await() && { return NestedAwa
 enum class WaitKind { None, NextFrame, Seconds, Realtime, EndOfFrame, Until, Routine };
 
 struct RoutineState : std::enable_shared_from_this<RoutineState> {
+    // What the passes read of every filed routine comes first, together.
     Routine::Handle handle;
-    Ref<Component> owner;
-    WaitKind wait = WaitKind::None;
-    double until = 0;
+    std::uint64_t seq = 0;         // start order
     std::uint64_t sinceFrame = 0;
-    std::function<bool()> condition;
-    std::shared_ptr<RoutineState> awaited;
-    std::vector<std::weak_ptr<RoutineState>> waiters;  // routines waiting on this one to end
-    std::uint64_t seq = 0;                              // start order
-    std::uint32_t serial = 0;                           // bumped at every wait
+    std::uint32_t serial = 0;      // bumped at every wait
+    WaitKind wait = WaitKind::None;
     bool running = false;
     bool done = false;
     bool stopRequested = false;
+    Ref<Component> owner;
+    // Where its owner's data lives (liveness, component, transform, list of
+    // children), for the update pass to fetch ahead of resuming it; never read through.
+    std::array<const void*, 4> ownerData{};
+    double until = 0;
+    std::function<bool()> condition;
+    std::shared_ptr<RoutineState> awaited;
+    std::vector<std::weak_ptr<RoutineState>> waiters;  // routines waiting on this one to end
 
     ~RoutineState();
     // Ends the routine now, or at its next wait when it is the one running.

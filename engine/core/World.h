@@ -116,7 +116,7 @@ public:
     // A component that goes leaves the hook lists it is in.
     static void leaveHookLists(Component& c);
     // Gives a new routine its place in the start order.
-    void addRoutine(RoutineState& s) { s.seq = nextRoutineSeq_++; }
+    void addRoutine(RoutineState& s);
     void addRoutine(const std::shared_ptr<RoutineState>& s) { addRoutine(*s); }
     void resume(RoutineState& s);
     // Files a suspended routine under its wait, so that only routines due are looked at.
@@ -154,8 +154,11 @@ private:
         World* world = nullptr;                         // the owner, told when the lists are mostly holes
     };
     // A suspended routine filed under its wait; stale once the routine resumed or ended.
+    // The entry holds the routine's state (not its frame, which its component ends):
+    // reading a filed routine then takes no lock, and a stale entry only keeps the
+    // small state until the pass drops it.
     struct Filed {
-        std::weak_ptr<RoutineState> routine;
+        std::shared_ptr<RoutineState> routine;
         std::uint64_t seq;
         std::uint32_t serial;
         double until;
@@ -172,7 +175,7 @@ private:
     void resumeRoutines(bool endOfFrame);
     void resumeDueRoutines();
     void resumeEndOfFrameRoutines();
-    void fileDue(const Filed& f, std::vector<Filed>& due);
+    void fileDue(Filed& f, std::vector<Filed>& due);
     void pullTimers(std::vector<Filed>& heap, double now);
     void dropStaleTimers();
     void drainQueue();
@@ -205,6 +208,8 @@ private:
     bool inRoutinePass_ = false;
     std::uint64_t passCursor_ = 0;  // start order of the routine the pass is at
     std::uint64_t passLimit_ = 0;   // routines started during the pass wait for the next one
+    // The pass's hold on the routine it resumes: the routine files itself anew with it.
+    std::shared_ptr<RoutineState> resuming_;
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<GameObject>> pendingDestroyObjects_;
     std::vector<Ref<Component>> pendingDestroyComponents_;

@@ -1,6 +1,7 @@
 // Routines: resuming one, filing suspended ones by their wait, and the two passes
 // of the frame (after update, and at the end of the frame) that resume those due.
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/core/World.h"
 
@@ -13,6 +14,14 @@ void World::resume(RoutineState& s) {
     if (s.handle.done() || s.stopRequested || s.done) s.finish();
 }
 
+void World::addRoutine(RoutineState& s) {
+    s.seq = nextRoutineSeq_++;
+    if (Component* c = s.owner.get()) {
+        GameObject& g = c->gameObject();
+        s.ownerData = {c->liveness().get(), c, &g.transform(), &g.children()};
+    }
+}
+
 // ---------------------------------------------------------------- routine waits
 
 namespace {
@@ -23,7 +32,8 @@ bool laterStarted(const auto& a, const auto& b) { return a.seq > b.seq; }
 void World::scheduleRoutine(RoutineState& s) {
     ++s.serial;
     if (s.done || s.stopRequested) return;
-    Filed f{s.weak_from_this(), s.seq, s.serial, s.until};
+    // The routine the update pass is resuming takes the pass's hold along.
+    Filed f{resuming_.get() == &s ? std::move(resuming_) : s.shared_from_this(), s.seq, s.serial, s.until};
     switch (s.wait) {
         case WaitKind::NextFrame: nextFrame_.push_back(std::move(f)); break;
         case WaitKind::EndOfFrame: endOfFrame_.push_back(std::move(f)); break;
@@ -55,18 +65,60 @@ void World::wakeRoutine(const std::shared_ptr<RoutineState>& s) {
 
 namespace {
 // The routine a filed entry stands for, while it still waits where it was filed.
-std::shared_ptr<RoutineState> stillWaiting(const auto& f) {
-    auto s = f.routine.lock();
+RoutineState* stillWaiting(const auto& f) {
+    RoutineState* s = f.routine.get();
     return s && !s->done && s->serial == f.serial ? s : nullptr;
+}
+
+// Asks for the cache lines of [p, p + bytes) ahead of their use.
+void fetchLines(const void* p, size_t bytes) {
+    if (!p) return;
+    const auto from = reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t{63};
+    const auto to = reinterpret_cast<std::uintptr_t>(p) + bytes;
+    for (std::uintptr_t at = from; at < to; at += 64) __builtin_prefetch(reinterpret_cast<const void*>(at));
+}
+
+// The part of a routine's state the passes read (its first fields, up to its owner's data).
+constexpr size_t kStateBytes = 128;
+
+// The pass walks routines spread through memory, each of which reads and moves
+// its own object. What the routines a few entries ahead will touch is fetched
+// in stages while one is resumed: their states, then their frames, owners and
+// transforms (with the parent link just before a transform in its object),
+// then their lists of children, then the first few children's transforms
+// (moving an object marks theirs). Kept out of line and unanalysed: g++ takes a
+// function that only fetches ahead for one without effect and drops its calls.
+[[gnu::noipa]] void fetchAhead(const auto& list, size_t i) {
+    const size_t n = list.size();
+    if (i + 24 < n) fetchLines(list[i + 24].routine.get(), kStateBytes);
+    if (i + 16 < n)
+        if (const RoutineState* s = list[i + 16].routine.get()) {
+            if (s->handle) fetchLines(s->handle.address(), 128);
+            __builtin_prefetch(s->ownerData[0]);
+            fetchLines(s->ownerData[1], 128);
+            if (s->ownerData[2])
+                fetchLines(static_cast<const char*>(s->ownerData[2]) - 16, sizeof(Transform) + 16);
+            __builtin_prefetch(s->ownerData[3]);
+        }
+    if (i + 8 < n)
+        if (const RoutineState* s = list[i + 8].routine.get())
+            if (const Component* c = s->owner.get()) __builtin_prefetch(c->gameObject().children().data());
+    if (i + 4 < n)
+        if (const RoutineState* s = list[i + 4].routine.get())
+            if (const Component* c = s->owner.get()) {
+                const auto& children = c->gameObject().children();
+                for (size_t k = 0; k < children.size() && k < 4; ++k)
+                    fetchLines(&children[k]->transform(), sizeof(Transform));
+            }
 }
 }  // namespace
 
-void World::fileDue(const Filed& f, std::vector<Filed>& due) {
-    auto s = stillWaiting(f);
+void World::fileDue(Filed& f, std::vector<Filed>& due) {
+    RoutineState* s = stillWaiting(f);
     if (!s) return;
     // A wait never ends in the frame it began.
-    if (s->sinceFrame < time_.frameCount) due.push_back(f);
-    else notYet_.push_back(f);
+    if (s->sinceFrame < time_.frameCount) due.push_back(std::move(f));
+    else notYet_.push_back(std::move(f));
 }
 
 void World::pullTimers(std::vector<Filed>& heap, double now) {
@@ -75,7 +127,7 @@ void World::pullTimers(std::vector<Filed>& heap, double now) {
         std::pop_heap(heap.begin(), heap.end(), laterDue<Filed, Filed>);
         Filed f = std::move(heap.back());
         heap.pop_back();
-        auto s = stillWaiting(f);
+        RoutineState* s = stillWaiting(f);
         if (!s) continue;
         if (s->sinceFrame < time_.frameCount) dueOthers_.push_back(std::move(f));
         else scratch_.push_back(std::move(f));
@@ -109,7 +161,10 @@ void World::resumeDueRoutines() {
     dueOthers_.clear();
     for (auto [list, due] : {std::pair{&nextFrame_, &due_}, std::pair{&conditions_, &dueOthers_}}) {
         notYet_.clear();
-        for (const Filed& f : *list) fileDue(f, *due);
+        for (size_t i = 0; i < list->size(); ++i) {
+            if (i + 12 < list->size()) fetchLines((*list)[i + 12].routine.get(), kStateBytes);
+            fileDue((*list)[i], *due);
+        }
         list->swap(notYet_);
     }
     notYet_.clear();
@@ -138,9 +193,10 @@ void World::resumeDueRoutines() {
             f = std::move(dueOthers_.back());
             dueOthers_.pop_back();
         } else {
+            fetchAhead(due_, next);
             f = std::move(due_[next++]);
         }
-        std::shared_ptr<RoutineState> s = stillWaiting(f);
+        RoutineState* s = stillWaiting(f);
         if (!s) continue;
         passCursor_ = s->seq;
         if (s->wait == WaitKind::Until) {
@@ -157,10 +213,13 @@ void World::resumeDueRoutines() {
                 continue;
             }
         } else if (s->wait == WaitKind::Routine && s->awaited && !s->awaited->done && !s->awaited->stopRequested) {
-            s->awaited->waiters.push_back(s);  // not over after all: wait on
+            s->awaited->waiters.push_back(s->weak_from_this());  // not over after all: wait on
             continue;
         }
-        if (!s->done) resume(*s);
+        if (s->done) continue;
+        resuming_ = std::move(f.routine);
+        resume(*s);
+        resuming_.reset();
     }
     inRoutinePass_ = false;
     due_.clear();
@@ -174,7 +233,7 @@ void World::resumeEndOfFrameRoutines() {
     endBatch_.swap(endOfFrame_);
     std::sort(endBatch_.begin(), endBatch_.end(), [](const Filed& a, const Filed& b) { return a.seq < b.seq; });
     for (const Filed& f : endBatch_)
-        if (auto s = stillWaiting(f)) resume(*s);
+        if (RoutineState* s = stillWaiting(f)) resume(*s);
     endBatch_.clear();
 }
 

@@ -274,6 +274,8 @@ void PhysicsSystem::Impl::addCollider(Collider& c) {
     Pose p = worldPose(c.transform());
     r.scale = p.scale;
     r.key = chainKey(c.transform());
+    r.worldVersion = c.transform().worldVersion();
+    r.transformLife = c.transform().liveness().get();
     r.shape = makeShape(r.desc, p.scale);
     r.shape->setUserIndex(slot);
     c.setPhysicsSlot(slot);

@@ -9,14 +9,8 @@
 namespace physics_detail {
 
 Pose worldPose(const Transform& t) {
-    Pose p{t.localPosition(), t.localRotation(), t.localScale()};
-    for (const Transform* par = t.parent(); par; par = par->parent()) {
-        p.position = par->localRotation() * Vec3::Scale(par->localScale(), p.position) + par->localPosition();
-        p.rotation = par->localRotation() * p.rotation;
-        p.scale = Vec3::Scale(par->localScale(), p.scale);
-    }
-    p.rotation = p.rotation.normalized();
-    return p;
+    const Transform::WorldPose& w = t.world();
+    return {w.position, w.rotation.normalized(), w.scale};
 }
 
 std::uint64_t chainKey(const Transform& t) {

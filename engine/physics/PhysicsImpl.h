@@ -41,7 +41,7 @@ struct Pose {
     Vec3 scale{1, 1, 1};
 };
 
-// World pose and scale of a transform in one walk up its parents.
+// World pose and lossy scale of a transform, from the pose it keeps.
 Pose worldPose(const Transform& t);
 // Changes whenever the transform or one of its parents is posed by anything but
 // physics, or the chain of parents changes.
@@ -83,7 +83,9 @@ struct ColliderRec {
     Vec3 scale{1, 1, 1};
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object3d;  // its own collision object (no body, or a trigger)
-    std::uint64_t key = 0;                        // chainKey at the last pose sync
+    std::uint64_t key = 0;                        // chainKey at the last pose sync (a solid child)
+    unsigned worldVersion = 0;                    // its transform's worldVersion at the last pose sync
+    const void* transformLife = nullptr;          // its transform's liveness block, only to fetch it ahead
     btTransform lastShapePose = btTransform::getIdentity();
 };
 
@@ -256,6 +258,7 @@ struct PhysicsSystem::Impl {
     void step(float dt);
     void prepareBodies(float dt);
     void syncColliders();
+    void fetchAhead(size_t i) const;
     void finishBodies();
     void applyTraction();  // called by the world between the narrow phase and the solver
 

@@ -98,14 +98,42 @@ void PhysicsSystem::Impl::prepareBodies(float dt) {
     }
 }
 
+namespace {
+void fetchObject(const void* p, int lines) {
+    for (int l = 0; l < lines; ++l) __builtin_prefetch(static_cast<const char*>(p) + 64 * l);
+}
+}  // namespace
+
+// A crowd of moving colliders is a walk over objects spread through memory:
+// the records a few steps ahead have their transforms (and their parents)
+// fetched while this one is worked on.
+void PhysicsSystem::Impl::fetchAhead(size_t i) const {
+    const size_t n = colliders.size();
+    if (i + 12 < n) __builtin_prefetch(colliders[i + 12].transformLife);
+    if (i + 6 < n)
+        if (const Transform* t = colliders[i + 6].transform.get()) {
+            fetchObject(reinterpret_cast<const char*>(t) - 64, 4);
+            if (colliders[i + 6].object3d) fetchObject(colliders[i + 6].object3d.get(), 2);
+        }
+    if (i + 3 < n)
+        if (const Transform* t = colliders[i + 3].transform.get())
+            if (const Transform* p = t->parent()) fetchObject(p, 3);
+}
+
 void PhysicsSystem::Impl::syncColliders() {
     movedObjects.clear();
-    for (size_t i = 0; i < colliders.size(); ++i) {
+    const size_t n = colliders.size();
+    for (size_t i = 0; i < n; ++i) {
+        fetchAhead(i);
         ColliderRec& r = colliders[i];
         if (!r.used || !r.object3d) continue;
         const Transform* t = r.transform.get();
         if (!t) continue;
         btCollisionObject& o = *r.object3d;
+        // Its transform's world pose is as it was at the last sync: nothing to follow.
+        const unsigned version = t->worldVersion();
+        if (version == r.worldVersion) continue;
+        r.worldVersion = version;
         if (r.body >= 0) {
             // A trigger carried by a body sits where its transform is now.
             Pose p = worldPose(*t);
@@ -114,9 +142,6 @@ void PhysicsSystem::Impl::syncColliders() {
             r.lastShapePose = sp;
             continue;
         }
-        std::uint64_t k = chainKey(*t);
-        if (k == r.key) continue;
-        r.key = k;
         Pose p = worldPose(*t);
         bool reshaped = false;
         std::unique_ptr<btCollisionShape> old;

@@ -18,10 +18,27 @@ void ZombieManager::awake() {
 }
 
 void ZombieManager::RegisterZombie(GameObject* zombie) {
-    if (zombie) activeZombies.insert_or_assign(zombie, Ref<GameObject>(zombie));
+    if (!zombie) return;
+    auto [it, added] = activeZombies.try_emplace(zombie, models_.size());
+    if (added) models_.emplace_back(zombie, Ref<GameObject>(zombie));
+    else models_[it->second].second = Ref<GameObject>(zombie);
 }
 
-void ZombieManager::UnregisterZombie(GameObject* zombie) { activeZombies.erase(zombie); }
+void ZombieManager::UnregisterZombie(GameObject* zombie) {
+    auto it = activeZombies.find(zombie);
+    if (it == activeZombies.end()) return;
+    const size_t i = it->second;
+    activeZombies.erase(it);
+    removeAt(i);
+}
+
+void ZombieManager::removeAt(size_t i) {
+    if (i + 1 != models_.size()) {
+        models_[i] = std::move(models_.back());
+        activeZombies[models_[i].first] = i;
+    }
+    models_.pop_back();
+}
 
 int ZombieManager::GetZombieCount() {
     // Objects go at the end of a frame: one sweep a frame finds every gone model,
@@ -29,7 +46,11 @@ int ZombieManager::GetZombieCount() {
     const std::uint64_t frame = World::current().time().frameCount;
     if (frame != sweptFrame_) {
         sweptFrame_ = frame;
-        std::erase_if(activeZombies, [](const auto& entry) { return !entry.second; });
+        for (size_t i = models_.size(); i-- > 0;) {
+            if (models_[i].second) continue;
+            activeZombies.erase(models_[i].first);
+            removeAt(i);
+        }
     }
     return static_cast<int>(activeZombies.size());
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Component.h"
 
@@ -13,8 +15,8 @@ public:
     // The registry in use; empty while the "Defence" scene is not loaded.
     static inline Ref<ZombieManager> Instance;
 
-    // The registered models, by identity.
-    std::unordered_map<const GameObject*, Ref<GameObject>> activeZombies;
+    // The registered models, by identity: each one's place in the list below.
+    std::unordered_map<const GameObject*, size_t> activeZombies;
 
     void awake() override;
 
@@ -26,5 +28,9 @@ public:
     int GetZombieCount();
 
 private:
+    // The registered models in one array, so that the once-a-frame look for gone
+    // ones reads handles side by side rather than walking the set's nodes.
+    std::vector<std::pair<const GameObject*, Ref<GameObject>>> models_;
     std::uint64_t sweptFrame_ = ~std::uint64_t{0};
+    void removeAt(size_t i);
 };

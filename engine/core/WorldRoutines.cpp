@@ -80,6 +80,9 @@ void fetchLines(const void* p, size_t bytes) {
 
 // The part of a routine's state the passes read (its first fields, up to its owner's data).
 constexpr size_t kStateBytes = 128;
+// The part of a transform a move reads and writes (its local pose, versions and
+// flags), ahead of the world pose it keeps.
+constexpr size_t kTransformHead = 96;
 
 // The pass walks routines spread through memory, each of which reads and moves
 // its own object. What the routines a few entries ahead will touch is fetched
@@ -96,8 +99,7 @@ constexpr size_t kStateBytes = 128;
             if (s->handle) fetchLines(s->handle.address(), 128);
             __builtin_prefetch(s->ownerData[0]);
             fetchLines(s->ownerData[1], 128);
-            if (s->ownerData[2])
-                fetchLines(static_cast<const char*>(s->ownerData[2]) - 16, sizeof(Transform) + 16);
+            if (s->ownerData[2]) fetchLines(static_cast<const char*>(s->ownerData[2]) - 16, kTransformHead + 16);
             __builtin_prefetch(s->ownerData[3]);
         }
     if (i + 8 < n)
@@ -108,7 +110,7 @@ constexpr size_t kStateBytes = 128;
             if (const Component* c = s->owner.get()) {
                 const auto& children = c->gameObject().children();
                 for (size_t k = 0; k < children.size() && k < 4; ++k)
-                    fetchLines(&children[k]->transform(), sizeof(Transform));
+                    fetchLines(reinterpret_cast<const char*>(&children[k]->transform()) + kTransformHead - 16, 16);
             }
 }
 }  // namespace

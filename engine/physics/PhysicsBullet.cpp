@@ -66,7 +66,17 @@ void SimWorld::updateAabbs() {
         updateSingleAabb(b.body.get());
         for (int cs : b.triggers) updateSingleAabb(impl_.colliders[static_cast<size_t>(cs)].object3d.get());
     }
-    for (btCollisionObject* o : impl_.movedObjects) updateSingleAabb(o);
+    // A crowd of moved colliders: the objects a few entries ahead, and then their
+    // shapes and broad-phase entries, are fetched while one is refreshed.
+    const auto& moved = impl_.movedObjects;
+    for (size_t i = 0; i < moved.size(); ++i) {
+        if (i + 8 < moved.size()) fetchLines(moved[i + 8], sizeof(btCollisionObject));
+        if (i + 4 < moved.size()) {
+            fetchLines(moved[i + 4]->getCollisionShape(), 64);
+            fetchLines(moved[i + 4]->getBroadphaseHandle(), sizeof(LayeredBroadphase::Proxy));
+        }
+        updateSingleAabb(moved[i]);
+    }
     impl_.movedObjects.clear();
 }
 

@@ -98,26 +98,21 @@ void PhysicsSystem::Impl::prepareBodies(float dt) {
     }
 }
 
-namespace {
-void fetchObject(const void* p, int lines) {
-    for (int l = 0; l < lines; ++l) __builtin_prefetch(static_cast<const char*>(p) + 64 * l);
-}
-}  // namespace
-
 // A crowd of moving colliders is a walk over objects spread through memory:
-// the records a few steps ahead have their transforms (and their parents)
-// fetched while this one is worked on.
+// the records a few steps ahead have their transforms (with the parent link
+// just before a transform in its object), collision objects and then their
+// parents' transforms fetched while this one is worked on.
 void PhysicsSystem::Impl::fetchAhead(size_t i) const {
     const size_t n = colliders.size();
-    if (i + 12 < n) __builtin_prefetch(colliders[i + 12].transformLife);
+    if (i + 12 < n) fetchLines(colliders[i + 12].transformLife, 1);
     if (i + 6 < n)
         if (const Transform* t = colliders[i + 6].transform.get()) {
-            fetchObject(reinterpret_cast<const char*>(t) - 64, 4);
-            if (colliders[i + 6].object3d) fetchObject(colliders[i + 6].object3d.get(), 2);
+            fetchLines(reinterpret_cast<const char*>(t) - 16, sizeof(Transform) + 16);
+            fetchLines(colliders[i + 6].object3d.get(), 128);
         }
     if (i + 3 < n)
         if (const Transform* t = colliders[i + 3].transform.get())
-            if (const Transform* p = t->parent()) fetchObject(p, 3);
+            if (const Transform* p = t->parent()) fetchLines(reinterpret_cast<const char*>(p) - 16, sizeof(Transform) + 16);
 }
 
 void PhysicsSystem::Impl::syncColliders() {

@@ -98,6 +98,34 @@ TEST_F(Zombies, TheRegistryCountsLiveModelsFromTheirStart) {
     EXPECT_NE(ZombieManager::Instance.get(), nullptr);
 }
 
+// Registering twice, leaving in any order and being torn down: each live model counts once.
+TEST_F(Zombies, TheRegistryCountsEachLiveModelOnce) {
+    ZombieManager& registry = *ZombieManager::Instance;
+    ASSERT_EQ(registered(), 0);
+    std::vector<GameObject*> models;
+    for (int i = 0; i < 6; ++i) {
+        models.push_back(&world.createGameObject("Model" + std::to_string(i)));
+        registry.RegisterZombie(models.back());
+    }
+    registry.RegisterZombie(models[2]);
+    registry.UnregisterZombie(nullptr);
+    EXPECT_EQ(registered(), 6);
+    registry.UnregisterZombie(models[0]);  // the last one takes its place
+    registry.UnregisterZombie(models[0]);
+    destroy(models[5]);
+    destroy(models[3]);
+    frames(1);
+    EXPECT_EQ(registered(), 3);
+    registry.UnregisterZombie(models[4]);
+    registry.UnregisterZombie(models[1]);
+    EXPECT_EQ(registered(), 1);
+    registry.RegisterZombie(models[1]);
+    registry.UnregisterZombie(models[2]);
+    EXPECT_EQ(registered(), 1);
+    registry.UnregisterZombie(models[1]);
+    EXPECT_EQ(registered(), 0);
+}
+
 TEST_F(Zombies, AZombieWithoutModelsStillWalksAndTakesALife) {
     GameObject& bare = world.createGameObject("Bare");
     bare.transform().setPosition({0, 0, 5});

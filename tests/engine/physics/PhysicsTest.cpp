@@ -465,8 +465,11 @@ TEST_F(TriggerTest, DestroyingAnObjectInsideReportsExitToTheOtherSideThroughASta
 }
 
 TEST(PhysicsMoverTest, ObjectMovedByItsTransformEntersAStaticTrigger) {
-    enum class Setup { NoBody, KinematicBody, ColliderOnChild };
-    for (Setup c : {Setup::NoBody, Setup::KinematicBody, Setup::ColliderOnChild}) {
+    // The collider on the walker, on it with a kinematic body, on its child, on its
+    // grandchild, or parked elsewhere and put under the walker halfway.
+    enum class Setup { NoBody, KinematicBody, ColliderOnChild, ColliderOnGrandchild, ReparentedMidway };
+    for (Setup c : {Setup::NoBody, Setup::KinematicBody, Setup::ColliderOnChild, Setup::ColliderOnGrandchild,
+                    Setup::ReparentedMidway}) {
         SCOPED_TRACE(static_cast<int>(c));
         TestWorld world;
         world.world.addSystem<PhysicsSystem>();
@@ -482,14 +485,32 @@ TEST(PhysicsMoverTest, ObjectMovedByItsTransformEntersAStaticTrigger) {
         walker.addComponent<Walker>()->velocity = {0, 0, 5};
         // A defence zombie walks its root; the collider sits on its model below.
         GameObject* shape = &walker;
-        if (c == Setup::ColliderOnChild) {
+        if (c == Setup::ColliderOnChild || c == Setup::ColliderOnGrandchild) {
             shape = &world.world.createGameObject("Model");
             shape->transform().setParent(&walker.transform(), false);
+        }
+        if (c == Setup::ColliderOnGrandchild) {
+            GameObject* model = shape;
+            shape = &world.world.createGameObject("Part");
+            shape->transform().setParent(&model->transform(), false);
+        }
+        if (c == Setup::ReparentedMidway) {
+            GameObject& stand = world.world.createGameObject("Stand");
+            stand.transform().setPosition({50, 1, 0});
+            shape = &world.world.createGameObject("Parked");
+            shape->transform().setParent(&stand.transform(), false);
         }
         shape->addComponent<CapsuleCollider>();
         if (c == Setup::KinematicBody) walker.addComponent<Rigidbody>()->isKinematic = true;
         auto* shapeLog = shape->addComponent<ContactLog>();
-        world.world.runFrames(120, 1.0 / 60.0);  // 2 s: walks from z = 0 to z = 10
+        if (c == Setup::ReparentedMidway) {
+            world.world.runFrames(60, 1.0 / 60.0);
+            EXPECT_EQ(shapeLog->events.size(), 0u);
+            shape->transform().setParent(&walker.transform(), false);  // now at the walker, z = 5
+            world.world.runFrames(60, 1.0 / 60.0);
+        } else {
+            world.world.runFrames(120, 1.0 / 60.0);  // 2 s: walks from z = 0 to z = 10
+        }
         EXPECT_EQ(goalLog->count(std::string("TriggerEnter ") + shape->name), 1);
         EXPECT_EQ(shapeLog->count("TriggerEnter Goal"), 1);
         EXPECT_NEAR(walker.transform().position().z, 10.0f, 0.1f);

@@ -32,7 +32,9 @@ bool laterStarted(const auto& a, const auto& b) { return a.seq > b.seq; }
 void World::scheduleRoutine(RoutineState& s) {
     ++s.serial;
     if (s.done || s.stopRequested) return;
-    // The routine the update pass is resuming takes the pass's hold along.
+    // Woken by the routine it waits on: not filed here.
+    if (s.wait == WaitKind::Routine || s.wait == WaitKind::None) return;
+    // The routine the update pass is resuming takes the pass's hold along into its list.
     Filed f{resuming_.get() == &s ? std::move(resuming_) : s.shared_from_this(), s.seq, s.serial, s.until};
     switch (s.wait) {
         case WaitKind::NextFrame: nextFrame_.push_back(std::move(f)); break;

@@ -101,8 +101,10 @@ void PhysicsSystem::Impl::prepareBodies(float dt) {
 // A crowd of moving colliders is a walk over objects spread through memory:
 // the records a few steps ahead have their transforms (with the parent link
 // just before a transform in its object), collision objects and then their
-// parents' transforms fetched while this one is worked on.
-void PhysicsSystem::Impl::fetchAhead(size_t i) const {
+// parents' transforms fetched while this one is worked on. Kept out of line and
+// unanalysed: g++ takes a function that only fetches ahead for one without
+// effect and may drop its calls.
+[[gnu::noipa]] void PhysicsSystem::Impl::fetchAhead(size_t i) const {
     const size_t n = colliders.size();
     if (i + 12 < n) fetchLines(colliders[i + 12].transformLife, 1);
     if (i + 6 < n)

@@ -152,6 +152,8 @@ void GameObject::setSceneRecursive(Scene* s) {
 
 void GameObject::markDestroyRequested() {
     destroyRequested_ = true;
+    for (const auto& c : components_)
+        if (SceneWatch* w = c->watch()) w->componentChanged(*c);
     for (auto& c : children_) c->markDestroyRequested();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/SceneWatch.h"
 #include "engine/core/World.h"
@@ -15,6 +16,7 @@
 namespace {
 bool usable(const Component& c) { return c.enabled() && !c.engineState().destroyed; }
 bool shown(const GameObject& g) { return g.activeInHierarchy() && !g.destroyRequested(); }
+template <class T> bool sameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
 
 float maxColumnLength(const Mat4& m) {
     return std::max({m.column(0).magnitude(), m.column(1).magnitude(), m.column(2).magnitude()});
@@ -101,10 +103,15 @@ bool SceneGather::unlit(const Material* m) {
     return result;
 }
 
-void SceneGather::addMesh(const Component& c, const GameObject& g, const Mat4& world,
-                          const std::array<Vec3, 3>& normal, float maxScale) {
+MeshInstance& SceneGather::nextMesh() {
+    if (meshCount_ < meshes.size()) return meshes[meshCount_++];
+    ++meshCount_;
+    return meshes.emplace_back();
+}
+
+void SceneGather::fillMesh(MeshInstance& m, const Component& c, const GameObject& g, const Mat4& world,
+                           const std::array<Vec3, 3>& normal, float maxScale) {
     const auto& r = static_cast<const MeshRenderer&>(c);
-    MeshInstance& m = meshes.emplace_back();
     m.model = world;
     m.normalMatrix = normal;
     const Material* mat = r.drawnMaterial();
@@ -195,7 +202,7 @@ void SceneGather::walk(const GameObject& g, const Correction& above, bool inCanv
                 maxScale = maxColumnLength(world);
                 derived = true;
             }
-            addMesh(*c, g, world, normal, maxScale);
+            fillMesh(nextMesh(), *c, g, world, normal, maxScale);
         } else {
             addOther(kind, *c, g, world);
         }
@@ -243,8 +250,11 @@ public:
         if (!dirty_ && !g.destroyRequested() && anyWatched(g)) dirty_ = true;
     }
     void componentChanged(Component& c) override {
-        Entry* e = entryOf(c);
-        if (e && e->kind != Kind::Body) e->hidden = false;  // looked at again at the next gather
+        // Looked at again at the next gather (the state may change again before it).
+        if (Entry* e = entryOf(c); e && e->kind != Kind::Body) {
+            e->hidden = false;
+            e->recheck = true;
+        }
     }
     void componentGone(Component& c) override { release(c); }
     void sceneGone(Scene&) override { scene_ = nullptr; }
@@ -255,16 +265,25 @@ private:
         const GameObject* g = nullptr;
         int body = -1;  // the last body entry on the nearest object holding one (for bodies: above their own)
         int aux = -1;   // bodies: their state in bodies_
-        unsigned version = 0;  // of the transform's world pose the kept matrices are for
+        unsigned version = 0;  // of the transform's world pose the instance at `out` is for
+        int out = -1;          // where in the meshes it was drawn at its list's last gather
         Kind kind = Kind::Other;
         bool hidden = false;  // skipped until the engine says it may show
+        bool recheck = true;  // the engine said it may have shown or hidden since the last gather
         bool doomed = false;  // below an object being destroyed
-        bool valid = false;   // the kept matrices are for `version`
+        bool valid = false;   // the instance at `out` is for `version` (not moved by a body)
     };
-    struct Kept {
-        Mat4 model;
-        std::array<Vec3, 3> normal{};
-        float maxScale = 0;
+    // What a mesh's instance was drawn with, besides its pose.
+    struct Drawn {
+        Color color, emission;
+        int layer = 0;
+        PrimitiveType primitive = PrimitiveType::Box;
+        bool castShadows = false, receiveShadows = false, unlit = false;
+        bool operator==(const Drawn& o) const {
+            return sameBits(color, o.color) && sameBits(emission, o.emission) && layer == o.layer &&
+                   primitive == o.primitive && castShadows == o.castShadows && receiveShadows == o.receiveShadows &&
+                   unlit == o.unlit;
+        }
     };
     struct BodyState {
         int prevSame = -1;     // the body entry before this one on the same object
@@ -324,14 +343,15 @@ private:
         e.kind = kind;
         e.body = body;
         e.doomed = doomed;
-        Kept k;
+        Drawn d;
         if (SceneWatch* w = c.watch()) {
             const auto slot = static_cast<size_t>(c.watchSlot());
             if (w == this && old && slot < old->size() && (*old)[slot].c == &c) {
+                d = keptDrawn_[slot];
                 // Still here after a rebuild: the kept matrices go with it.
                 e.version = (*old)[slot].version;
                 e.valid = (*old)[slot].valid;
-                if (slot < keptOld_.size()) k = keptOld_[slot];
+                e.out = (*old)[slot].out;
                 (*old)[slot].c = nullptr;
             } else if (w != this) {
                 static_cast<SceneList*>(w)->release(c);  // moved here from another scene
@@ -339,7 +359,7 @@ private:
         }
         c.setWatch(this, at);
         entries_.push_back(e);
-        kept_.push_back(k);
+        drawn_.push_back(d);
         if (kind == Kind::Body) {
             BodyState b;
             if (at > 0 && entries_[static_cast<size_t>(at - 1)].kind == Kind::Body &&
@@ -370,19 +390,17 @@ private:
         dirty_ = false;
         holes_ = 0;
         std::vector<Entry> old = std::move(entries_);
-        keptOld_ = std::move(kept_);
+        keptDrawn_ = std::move(drawn_);
+        drawn_.clear();
         entries_.clear();
-        kept_.clear();
         bodies_.clear();
         entries_.reserve(old.size());
-        kept_.reserve(old.size());
         if (scene_)
             for (const auto& root : scene_->roots()) collect(*root, -1, false, &old);
         // What was listed and is no longer in the scene.
         for (const Entry& e : old)
             if (e.c && e.c->watch() == this) e.c->setWatch(nullptr, -1);
-        keptOld_.clear();
-        keptOld_.shrink_to_fit();
+        keptDrawn_ = {};
     }
     const Correction& correctionOf(int bodyEntry) const {
         return bodyEntry < 0 ? none_ : bodies_[static_cast<size_t>(entries_[static_cast<size_t>(bodyEntry)].aux)].out;
@@ -393,8 +411,9 @@ private:
     bool dirty_ = true;
     size_t holes_ = 0;
     std::vector<Entry> entries_;
-    std::vector<Kept> kept_;  // by entry; meaningful for meshes
-    std::vector<Kept> keptOld_;
+    std::vector<Drawn> drawn_;  // by entry; for meshes
+    std::vector<Drawn> keptDrawn_;
+    unsigned lastEmit_ = 0;  // the owner's gather that last read this list
     std::vector<BodyState> bodies_;
     const Correction none_;
 };
@@ -407,16 +426,19 @@ void SceneGather::SceneList::emit() {
     auto prefetch = [&](size_t i) {
         if (i >= n) return;
         const Entry& e = entries_[i];
-        if (e.hidden) return;
-        const char* c = reinterpret_cast<const char*>(e.c);
+        if (e.hidden || e.kind != Kind::Mesh) return;
+        // The renderer's fields, the object's layer and its world pose's version
+        // (and the component's flags when they are to be looked at).
+        const auto* r = static_cast<const MeshRenderer*>(e.c);
         const char* t = reinterpret_cast<const char*>(&e.g->transform());
-        // The component's flags and its renderer fields, the object's flags and its world pose's version.
-        __builtin_prefetch(c + 40);
-        __builtin_prefetch(c + 128);
-        __builtin_prefetch(c + 176);
-        __builtin_prefetch(reinterpret_cast<const char*>(&e.g->layer));
-        __builtin_prefetch(t + 76);
+        if (e.recheck) __builtin_prefetch(&r->engineState());
+        __builtin_prefetch(&r->sharedMaterial);
+        __builtin_prefetch(&r->primitive);
+        __builtin_prefetch(&e.g->layer);
+        __builtin_prefetch(t + sizeof(Transform) - sizeof(Transform::WorldPose) - 8);  // the version, before the pose
     };
+    const bool fresh = lastEmit_ + 1 == out.frame_;  // the meshes hold what this list drew at the gather before
+    lastEmit_ = out.frame_;
     for (size_t i = 0; i < kAhead; ++i) prefetch(i);
     for (size_t i = 0; i < n; ++i) {
         prefetch(i + kAhead);
@@ -447,27 +469,43 @@ void SceneGather::SceneList::emit() {
             }
             case Kind::Mesh: {
                 const GameObject& g = *e.g;
-                if (e.doomed || !usable(*e.c) || !shown(g)) {
-                    e.hidden = true;
+                // A mesh shown at the last gather stays shown until the engine says otherwise.
+                if (e.recheck) {
+                    e.recheck = false;
+                    if (e.doomed || !usable(*e.c) || !shown(g)) {
+                        e.hidden = true;
+                        e.out = -1;
+                        break;
+                    }
+                }
+                const auto& r = static_cast<const MeshRenderer&>(*e.c);
+                const int at = static_cast<int>(out.meshCount_);
+                const Transform& t = g.transform();
+                const Correction& moved = correctionOf(e.body);
+                const Material* mat = r.drawnMaterial();
+                Drawn now;
+                now.color = mat ? mat->color : Color::white();
+                now.emission = mat ? mat->emission : Color::black();
+                now.layer = g.layer;
+                now.primitive = r.primitive;
+                now.castShadows = r.castShadows;
+                now.receiveShadows = r.receiveShadows;
+                now.unlit = out.unlit(mat);
+                Drawn& was = drawn_[i];
+                if (!moved.has && fresh && e.out == at && static_cast<size_t>(at) < out.meshesKept_ && e.valid &&
+                    e.version == t.worldVersion() && was == now) {
+                    ++out.meshCount_;  // drawn as at the last gather, in the same place
                     break;
                 }
-                const Transform& t = g.transform();
-                Kept& k = kept_[i];
-                const Correction& moved = correctionOf(e.body);
-                if (moved.has) {
-                    // Under an interpolating body: composed every frame.
-                    k.model = moved.m * matrixOf(t.world());
-                    k.normal = k.model.normalMatrix();
-                    k.maxScale = maxColumnLength(k.model);
-                    e.valid = false;
-                } else if (!e.valid || e.version != t.worldVersion()) {
-                    e.version = t.worldVersion();
-                    k.model = matrixOf(t.world());
-                    k.normal = k.model.normalMatrix();
-                    k.maxScale = maxColumnLength(k.model);
-                    e.valid = true;
-                }
-                out.addMesh(*e.c, g, k.model, k.normal, k.maxScale);
+                // Under an interpolating body the matrices are composed every frame.
+                MeshInstance& m = out.nextMesh();
+                e.out = at;
+                e.version = t.worldVersion();
+                e.valid = !moved.has;
+                was = now;
+                const Transform::WorldPose& pose = t.world();
+                const Mat4 world = moved.has ? moved.m * matrixOf(pose) : matrixOf(pose);
+                out.fillMesh(m, r, g, world, world.normalMatrix(), maxColumnLength(world));
                 break;
             }
             default: {
@@ -491,7 +529,9 @@ SceneGather::SceneGather() = default;
 SceneGather::~SceneGather() = default;
 
 void SceneGather::begin() {
-    meshes.clear();
+    ++frame_;
+    meshesKept_ = meshes.size();
+    meshCount_ = 0;
     cameras.clear();
     lights.clear();
     trails.clear();
@@ -501,6 +541,7 @@ void SceneGather::begin() {
 }
 
 void SceneGather::finish() {
+    meshes.resize(meshCount_);
     // By rising depth, keeping the gathering order among equals (few cameras: insertion sort).
     for (size_t i = 1; i < cameras.size(); ++i)
         for (size_t j = i; j > 0 && cameras[j].camera->depth < cameras[j - 1].camera->depth; --j)

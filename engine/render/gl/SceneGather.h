@@ -15,6 +15,9 @@
 // is hidden is skipped without being looked at until it is told otherwise. Each
 // mesh keeps its world matrix, normal matrix and largest scale with the version
 // of its transform's world pose, and composes them again only when that moved.
+// The instances stay where they are from frame to frame: a mesh drawn at the
+// same place in the list as the frame before, with nothing about it changed, is
+// not written again.
 // An object or component joining last in its scene is added to the end of the
 // list; anything else that changes the order (a subtree moved, or joining in
 // the middle) has the list built anew by one walk of the scene at the next
@@ -129,8 +132,9 @@ private:
     void begin();
     void finish();
     void walk(const GameObject& g, const Correction& above, bool inCanvas);
-    void addMesh(const Component& c, const GameObject& g, const Mat4& world, const std::array<Vec3, 3>& normal,
-                 float maxScale);
+    MeshInstance& nextMesh();
+    void fillMesh(MeshInstance& m, const Component& c, const GameObject& g, const Mat4& world,
+                  const std::array<Vec3, 3>& normal, float maxScale);
     void addOther(Kind kind, const Component& c, const GameObject& g, const Mat4& world);
     bool unlit(const Material* m);
     bool nestedCanvas(const GameObject& g);
@@ -139,4 +143,7 @@ private:
     std::vector<std::unique_ptr<SceneList>> lists_;
     std::array<std::pair<const Material*, bool>, 4> unlitSeen_{};  // this gather's materials, round robin
     size_t unlitNext_ = 0;
+    unsigned frame_ = 0;      // gathers so far
+    size_t meshCount_ = 0;    // meshes gathered so far in this gather
+    size_t meshesKept_ = 0;   // meshes left from the gather before: those may be kept as they are
 };

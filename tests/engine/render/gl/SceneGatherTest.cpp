@@ -106,30 +106,42 @@ TEST(SceneGather, KeptListsDrawWhatAWalkOfTheScenesDraws) {
         {"the material colour changed", [&] { mesh("Sign")->material().color = Color{0.06f, 1, 0, 1}; },
          {1, 6, 2, 4, 5}},
         {"the layer changed", [&] { sign->layer = 7; }, {1, 6, 2, 4, 5}},
-        {"the body fell between two steps", [&] { tw.world.frame(0.03); }, {1, 6, 2, 4, 5}},
-        {"and on", [&] { tw.world.frame(0.03); }, {1, 6, 2, 4, 5}},
-        {"the body no longer interpolates",
-         [&] { crate->getComponent<Rigidbody>()->interpolation = RigidbodyInterpolation::None; }, {1, 6, 2, 4, 5}},
-        {"it does again", [&] { crate->getComponent<Rigidbody>()->interpolation = RigidbodyInterpolation::Interpolate; },
+        {"the shape and its shadow changed",
+         [&] {
+             mesh("Sign")->primitive = PrimitiveType::Sphere;
+             mesh("Sign")->castShadows = false;
+         },
          {1, 6, 2, 4, 5}},
-        {"an object joins last", [&] { addMesh(tw.world.createGameObject("Late"), 7); }, {1, 6, 2, 4, 5, 7}},
-        {"a component joins an object in the middle", [&] { addMesh(*car, 8); }, {1, 8, 6, 2, 4, 5, 7}},
+        {"another shared material", [&] {
+             auto other = std::make_shared<Material>();
+             other->color = Color{0.11f, 0, 0, 1};
+             mesh("Car")->sharedMaterial = other;
+         },
+         {11, 6, 2, 4, 5}},
+        {"the body fell between two steps", [&] { tw.world.frame(0.03); }, {11, 6, 2, 4, 5}},
+        {"and on", [&] { tw.world.frame(0.03); }, {11, 6, 2, 4, 5}},
+        {"the body no longer interpolates",
+         [&] { crate->getComponent<Rigidbody>()->interpolation = RigidbodyInterpolation::None; }, {11, 6, 2, 4, 5}},
+        {"it does again", [&] { crate->getComponent<Rigidbody>()->interpolation = RigidbodyInterpolation::Interpolate; },
+         {11, 6, 2, 4, 5}},
+        {"an object joins last", [&] { addMesh(tw.world.createGameObject("Late"), 7); }, {11, 6, 2, 4, 5, 7}},
+        {"a component joins an object in the middle", [&] { addMesh(*car, 8); }, {11, 8, 6, 2, 4, 5, 7}},
         {"an object joins in the middle",
          [&] {
              GameObject& g = tw.world.createGameObject("Spare");
              addMesh(g, 9);
              g.transform().setParent(&car->transform());
          },
-         {1, 8, 9, 6, 2, 4, 5, 7}},
+         {11, 8, 9, 6, 2, 4, 5, 7}},
         {"a template copied under an object in the middle",
          [&] {
              auto prefab = std::make_shared<Prefab>();
              prefab->root = nlohmann::json::parse(R"({"name": "Copy", "components": [{"type": "MeshRenderer"}]})");
              tag(instantiate(prefab, &car->transform())->getComponent<MeshRenderer>(), 10);
          },
-         {1, 8, 9, 10, 6, 2, 4, 5, 7}},
-        {"an object destroyed shows no more at once", [&] { destroy(sign); }, {1, 8, 9, 10, 4, 5, 7}},
-        {"and is gone after the frame", [&] { tw.world.frame(0.02); }, {1, 8, 9, 10, 4, 5, 7}},
+         {11, 8, 9, 10, 6, 2, 4, 5, 7}},
+        {"an object destroyed shows no more at once", [&] { destroy(sign); }, {11, 8, 9, 10, 4, 5, 7}},
+        {"and is gone after the frame", [&] { tw.world.frame(0.02); }, {11, 8, 9, 10, 4, 5, 7}},
         {"a component destroyed", [&] {
              destroy(mesh("Car"));
              tw.world.frame(0.02);

@@ -16,6 +16,15 @@
 namespace {
 bool usable(const Component& c) { return c.enabled() && !c.engineState().destroyed; }
 bool shown(const GameObject& g) { return g.activeInHierarchy() && !g.destroyRequested(); }
+// Asks for the cache line holding p. GCC 12 leaves __builtin_prefetch out of the gather's loop at -O1 and
+// above, so on x86 the instruction is written out.
+inline void prefetch(const void* p) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+    __builtin_prefetch(p);
+#endif
+}
 template <class T> bool sameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
 
 float maxColumnLength(const Mat4& m) {
@@ -413,7 +422,8 @@ private:
     std::vector<Entry> entries_;
     std::vector<Drawn> drawn_;  // by entry; for meshes
     std::vector<Drawn> keptDrawn_;
-    unsigned lastEmit_ = 0;  // the owner's gather that last read this list
+    unsigned lastEmit_ = 0;
+    size_t drawnMeshes_ = 0, composed_ = 0;  // at the last gather: meshes drawn, and those composed anew  // the owner's gather that last read this list
     std::vector<BodyState> bodies_;
     const Correction none_;
 };
@@ -422,8 +432,10 @@ void SceneGather::SceneList::emit() {
     SceneGather& out = owner_;
     const size_t n = entries_.size();
     // The components and objects lie apart in memory: ask for those a few entries ahead.
+    const bool moving = composed_ * 2 > drawnMeshes_;
+    composed_ = drawnMeshes_ = 0;
     constexpr size_t kAhead = 32;
-    auto prefetch = [&](size_t i) {
+    auto ask = [&](size_t i) {
         if (i >= n) return;
         const Entry& e = entries_[i];
         if (e.hidden || e.kind != Kind::Mesh) return;
@@ -431,17 +443,23 @@ void SceneGather::SceneList::emit() {
         // (and the component's flags when they are to be looked at).
         const auto* r = static_cast<const MeshRenderer*>(e.c);
         const char* t = reinterpret_cast<const char*>(&e.g->transform());
-        if (e.recheck) __builtin_prefetch(&r->engineState());
-        __builtin_prefetch(&r->sharedMaterial);
-        __builtin_prefetch(&r->primitive);
-        __builtin_prefetch(&e.g->layer);
-        __builtin_prefetch(t + sizeof(Transform) - sizeof(Transform::WorldPose) - 8);  // the version, before the pose
+        if (e.recheck) prefetch(&r->engineState());
+        prefetch(&r->sharedMaterial);
+        prefetch(&r->primitive);
+        prefetch(&e.g->layer);
+        prefetch(t + sizeof(Transform) - sizeof(Transform::WorldPose) - 8);  // the version, before the pose
+        if (moving) {
+            // Most meshes moved at the last gather: their transforms' local and world poses are read too.
+            prefetch(t + sizeof(Object) + sizeof(GameObject*));  // the local pose, after the owner
+            prefetch(t + sizeof(Transform) - sizeof(Transform::WorldPose) / 2);
+            prefetch(t + sizeof(Transform) - 1);
+        }
     };
     const bool fresh = lastEmit_ + 1 == out.frame_;  // the meshes hold what this list drew at the gather before
     lastEmit_ = out.frame_;
-    for (size_t i = 0; i < kAhead; ++i) prefetch(i);
+    for (size_t i = 0; i < kAhead; ++i) ask(i);
     for (size_t i = 0; i < n; ++i) {
-        prefetch(i + kAhead);
+        ask(i + kAhead);
         Entry& e = entries_[i];
         if (e.hidden) continue;
         switch (e.kind) {
@@ -479,6 +497,7 @@ void SceneGather::SceneList::emit() {
                     }
                 }
                 const auto& r = static_cast<const MeshRenderer&>(*e.c);
+                ++drawnMeshes_;
                 const int at = static_cast<int>(out.meshCount_);
                 const Transform& t = g.transform();
                 const Correction& moved = correctionOf(e.body);
@@ -498,6 +517,7 @@ void SceneGather::SceneList::emit() {
                     break;
                 }
                 // Under an interpolating body the matrices are composed every frame.
+                ++composed_;
                 MeshInstance& m = out.nextMesh();
                 e.out = at;
                 e.version = t.worldVersion();

@@ -457,9 +457,23 @@ void SceneGather::SceneList::emit() {
     };
     const bool fresh = lastEmit_ + 1 == out.frame_;  // the meshes hold what this list drew at the gather before
     lastEmit_ = out.frame_;
+    // While most meshes move, the parents' poses are read as well (five parts share one): asked for half as
+    // far ahead, from the object asked for before.
+    auto askParent = [&](size_t i) {
+        if (!moving || i >= n) return;
+        const Entry& e = entries_[i];
+        if (e.hidden || e.kind != Kind::Mesh) return;
+        const GameObject* p = e.g->parent();
+        if (!p) return;
+        const char* t = reinterpret_cast<const char*>(&p->transform());
+        prefetch(t + sizeof(Object) + sizeof(GameObject*));
+        prefetch(t + sizeof(Transform) - sizeof(Transform::WorldPose) - 8);
+        prefetch(t + sizeof(Transform) - 1);
+    };
     for (size_t i = 0; i < kAhead; ++i) ask(i);
     for (size_t i = 0; i < n; ++i) {
         ask(i + kAhead);
+        askParent(i + kAhead / 2);
         Entry& e = entries_[i];
         if (e.hidden) continue;
         switch (e.kind) {

@@ -466,6 +466,20 @@ void SceneGather::SceneList::emit() {
         const GameObject* p = e.g->parent();
         if (!p) return;
         const char* t = reinterpret_cast<const char*>(&p->transform());
+        prefetch(&p->layer);  // next to its parent, for the step below
+        prefetch(t + sizeof(Object) + sizeof(GameObject*));
+        prefetch(t + sizeof(Transform) - sizeof(Transform::WorldPose) - 8);
+        prefetch(t + sizeof(Transform) - 1);
+    };
+    // And the grandparents' (a zombie's root, and what holds it), a quarter as far ahead.
+    auto askGrandparent = [&](size_t i) {
+        if (!moving || i >= n) return;
+        const Entry& e = entries_[i];
+        if (e.hidden || e.kind != Kind::Mesh) return;
+        const GameObject* p = e.g->parent();
+        const GameObject* gp = p ? p->parent() : nullptr;
+        if (!gp) return;
+        const char* t = reinterpret_cast<const char*>(&gp->transform());
         prefetch(t + sizeof(Object) + sizeof(GameObject*));
         prefetch(t + sizeof(Transform) - sizeof(Transform::WorldPose) - 8);
         prefetch(t + sizeof(Transform) - 1);
@@ -474,6 +488,7 @@ void SceneGather::SceneList::emit() {
     for (size_t i = 0; i < n; ++i) {
         ask(i + kAhead);
         askParent(i + kAhead / 2);
+        askGrandparent(i + kAhead / 4);
         Entry& e = entries_[i];
         if (e.hidden) continue;
         switch (e.kind) {

@@ -450,7 +450,8 @@ void SceneGather::SceneList::emit() {
         prefetch(t + sizeof(Transform) - sizeof(Transform::WorldPose) - 8);  // the version, before the pose
         if (moving) {
             // Most meshes moved at the last gather: their transforms' local and world poses are read too.
-            prefetch(t + sizeof(Object) + sizeof(GameObject*));  // the local pose, after the owner
+            prefetch(t + sizeof(Object));  // the owner, then the local pose
+            prefetch(t + sizeof(Object) + sizeof(GameObject*));
             prefetch(t + sizeof(Transform) - sizeof(Transform::WorldPose) / 2);
             prefetch(t + sizeof(Transform) - 1);
         }
@@ -467,6 +468,7 @@ void SceneGather::SceneList::emit() {
         if (!p) return;
         const char* t = reinterpret_cast<const char*>(&p->transform());
         prefetch(&p->layer);  // next to its parent, for the step below
+        prefetch(t + sizeof(Object));
         prefetch(t + sizeof(Object) + sizeof(GameObject*));
         prefetch(t + sizeof(Transform) - sizeof(Transform::WorldPose) - 8);
         prefetch(t + sizeof(Transform) - 1);
@@ -480,6 +482,8 @@ void SceneGather::SceneList::emit() {
         const GameObject* gp = p ? p->parent() : nullptr;
         if (!gp) return;
         const char* t = reinterpret_cast<const char*>(&gp->transform());
+        prefetch(&gp->layer);
+        prefetch(t + sizeof(Object));
         prefetch(t + sizeof(Object) + sizeof(GameObject*));
         prefetch(t + sizeof(Transform) - sizeof(Transform::WorldPose) - 8);
         prefetch(t + sizeof(Transform) - 1);

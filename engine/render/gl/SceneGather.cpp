@@ -357,7 +357,7 @@ private:
             const auto slot = static_cast<size_t>(c.watchSlot());
             if (w == this && old && slot < old->size() && (*old)[slot].c == &c) {
                 d = keptDrawn_[slot];
-                // Still here after a rebuild: the kept matrices go with it.
+                // Still here after a rebuild: where it was drawn, and with what, go with it.
                 e.version = (*old)[slot].version;
                 e.valid = (*old)[slot].valid;
                 e.out = (*old)[slot].out;

@@ -12,12 +12,12 @@
 // The gather does not walk the scenes every frame. For each scene it keeps a
 // list of the components it reads, in scene order, and the scene tells the list
 // (SceneWatch) when components join, go, or may show or hide: a component that
-// is hidden is skipped without being looked at until it is told otherwise. Each
-// mesh keeps its world matrix, normal matrix and largest scale with the version
-// of its transform's world pose, and composes them again only when that moved.
-// The instances stay where they are from frame to frame: a mesh drawn at the
-// same place in the list as the frame before, with nothing about it changed, is
-// not written again.
+// is hidden is skipped without being looked at until it is told otherwise, and
+// one shown stays shown until it is told otherwise. The instances stay where
+// they are from frame to frame: a mesh drawn at the same place in the list as
+// the frame before, with the same version of its transform's world pose and
+// nothing else about it changed, is not written again. The meshes list is the
+// gather's: read it, do not change it.
 // An object or component joining last in its scene is added to the end of the
 // list; anything else that changes the order (a subtree moved, or joining in
 // the middle) has the list built anew by one walk of the scene at the next

@@ -189,7 +189,6 @@ TEST(SceneGather, AGatherAndItsWorldMayEndInEitherOrder) {
         gather->gather(tw.world);
         EXPECT_EQ(gather->meshes.size(), 1u);
     }
-    gather->meshes.clear();
     TestWorld tw;
     tw.loadInline("S", R"({"objects": [{"name": "B", "components": [{"type": "MeshRenderer"}]}]})");
     gather->gather(tw.world);

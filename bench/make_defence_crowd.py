@@ -2,9 +2,11 @@
 """A scratch assets folder for timing the window renderer on the defence arena with a crowd of zombies:
 the game's assets (linked) plus scenes/DefenceCrowd.json, which holds the arena of the "Defence" scene, the
 sun, a camera where the chase camera sits behind a car at the start, and N instances of the real defence
-zombie template standing over the far part of the plaza (nothing walks: this is the picture only).
+zombie template standing over the far part of the plaza (the picture only: they do not walk to the goal).
+With "Turning" each zombie turns on the spot (held by an object with a Roller), so that every zombie's
+pose changes every frame, as a walking crowd's does.
 
-    python3 bench/make_defence_crowd.py /tmp/crowd 5000 [Soft|None]
+    python3 bench/make_defence_crowd.py /tmp/crowd 5000 [Soft|None] [Standing|Turning]
     xvfb-run -a -s "-screen 0 1280x720x24" build/win-play/courier --assets /tmp/crowd --scene DefenceCrowd \\
         --frames 600 --dt 0.0166667
 """
@@ -24,6 +26,7 @@ import defence_scene  # noqa: E402
 def main():
     out, count = sys.argv[1], int(sys.argv[2])
     shadows = sys.argv[3] if len(sys.argv) > 3 else "Soft"
+    turning = len(sys.argv) > 4 and sys.argv[4] == "Turning"
     source = os.path.normpath(os.path.join(HERE, "..", "assets"))
     os.makedirs(os.path.join(out, "scenes"), exist_ok=True)
     for entry in os.listdir(source):
@@ -39,9 +42,16 @@ def main():
     crowd = []
     for i in range(count):
         a, r = rng.uniform(-2.2, 2.2), rng.uniform(22, 55)
-        crowd.append({"template": defence_scene.TEMPLATE, "name": f"Zombie{i}",
-                      "transform": {"position": [round(tx + r * math.sin(a), 2), 0, round(tz + r * math.cos(a), 2)],
-                                    "euler": [0, 180, 0]}})
+        position = [round(tx + r * math.sin(a), 2), 0, round(tz + r * math.cos(a), 2)]
+        if turning:
+            # A template copy takes no components of its own: it turns inside a holder that does.
+            crowd.append({"name": f"Zombie{i}", "transform": {"position": position},
+                          "components": [{"type": "Roller", "b": 40}],  # degrees a second about the vertical
+                          "children": [{"template": defence_scene.TEMPLATE, "name": "Zombie",
+                                        "transform": {"euler": [0, 180, 0]}}]})
+        else:
+            crowd.append({"template": defence_scene.TEMPLATE, "name": f"Zombie{i}",
+                          "transform": {"position": position, "euler": [0, 180, 0]}})
     doc = {"objects": [
         {"name": "Camera", "tag": "MainCamera", "transform": {"position": [0, 4.5, -7.5], "euler": [12, 0, 0]},
          "components": [{"type": "Camera", "fieldOfView": 60, "farClipPlane": 400, "clearFlags": "Skybox"},
@@ -61,7 +71,8 @@ def main():
     ]}
     with open(os.path.join(out, "scenes", "DefenceCrowd.json"), "w", encoding="utf-8") as f:
         json.dump(doc, f)
-    print("wrote", os.path.join(out, "scenes", "DefenceCrowd.json"), count, "zombies, shadows", shadows)
+    print("wrote", os.path.join(out, "scenes", "DefenceCrowd.json"), count, "zombies, shadows", shadows,
+          "turning" if turning else "standing")
 
 
 if __name__ == "__main__":

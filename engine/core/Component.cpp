@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "engine/core/ComponentTypes.h"
+#include "engine/core/SceneWatch.h"
 #include "engine/core/World.h"
 
 Component::~Component() {
     markDead();
+    if (watch_) watch_->componentGone(*this);
     World::leaveHookLists(*this);
     for (auto& r : routines_) r->finish();
 }
@@ -14,6 +16,7 @@ Component::~Component() {
 void Component::setEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
+    if (watch_) watch_->componentChanged(*this);
     if (!owner_ || !owner_->activeInHierarchy() || state_.destroyed || !state_.awoken) return;
     World& world = World::current();
     if (value && !state_.enableCalled) {

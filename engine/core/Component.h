@@ -14,6 +14,7 @@
 class GameObject;
 class Transform;
 class Collider;
+class SceneWatch;
 struct Collision;
 struct TypeInfo;
 
@@ -93,6 +94,13 @@ public:
         int index[3] = {-1, -1, -1};
     };
     HookSlots& hookSlots() { return hookSlots_; }
+    // The scene watch that lists this component and where (see SceneWatch.h); null when none does.
+    SceneWatch* watch() const { return watch_; }
+    int watchSlot() const { return watchSlot_; }
+    void setWatch(SceneWatch* w, int slot) {
+        watch_ = w;
+        watchSlot_ = slot;
+    }
 
 private:
     GameObject* owner_ = nullptr;
@@ -101,6 +109,8 @@ private:
     EngineState state_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
     HookSlots hookSlots_;
+    SceneWatch* watch_ = nullptr;
+    int watchSlot_ = -1;
 };
 
 // The hooks T overrides. A hook counts as overridden unless T plainly inherits

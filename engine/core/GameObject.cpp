@@ -4,6 +4,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/ComponentTypes.h"
+#include "engine/core/SceneWatch.h"
 #include "engine/core/World.h"
 
 GameObject::GameObject(std::string n) : name(std::move(n)), transform_(*this, liveness()) {}
@@ -47,6 +48,8 @@ void GameObject::refreshActiveInHierarchy() {
 void GameObject::propagateActive(bool nowActive) {
     World& world = World::current();
     activeInHierarchy_ = nowActive;
+    for (const auto& c : components_)
+        if (SceneWatch* w = c->watch()) w->componentChanged(*c);
     if (nowActive) {
         for (size_t i = 0; i < components_.size(); ++i) {
             Component* c = components_[i].get();
@@ -96,6 +99,7 @@ Component* GameObject::addComponentInstance(std::unique_ptr<Component> c, bool r
     Component* raw = c.get();
     components_.push_back(std::move(c));
     World::componentJoined(*raw);
+    if (SceneWatch* w = scene_ ? scene_->watch() : nullptr) w->componentJoined(*raw);
     if (runCallbacks && activeInHierarchy_) {
         World& world = World::current();
         auto& st = raw->engineState();
@@ -127,6 +131,7 @@ void GameObject::addChild(std::unique_ptr<GameObject> child, int index) {
     else
         children_.insert(children_.begin() + index, std::move(child));
     World::subtreeJoined(added);
+    if (SceneWatch* w = scene_ ? scene_->watch() : nullptr) w->subtreeJoined(added);
 }
 
 std::unique_ptr<GameObject> GameObject::detachChild(GameObject& child) {
@@ -136,6 +141,7 @@ std::unique_ptr<GameObject> GameObject::detachChild(GameObject& child) {
     children_.erase(it);
     owned->parent_ = nullptr;
     owned->transform_.hierarchyChanged();
+    if (SceneWatch* w = scene_ ? scene_->watch() : nullptr) w->subtreeLeft(*owned);
     return owned;
 }
 
@@ -146,6 +152,8 @@ void GameObject::setSceneRecursive(Scene* s) {
 
 void GameObject::markDestroyRequested() {
     destroyRequested_ = true;
+    for (const auto& c : components_)
+        if (SceneWatch* w = c->watch()) w->componentChanged(*c);
     for (auto& c : children_) c->markDestroyRequested();
 }
 

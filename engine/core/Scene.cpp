@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneWatch.h"
 #include "engine/core/World.h"
 
-Scene::~Scene() = default;
+Scene::~Scene() {
+    if (watch_) watch_->sceneGone(*this);
+}
 
 GameObject* Scene::findRoot(std::string_view n) const {
     for (auto& r : roots_)
@@ -23,6 +26,7 @@ GameObject& Scene::addRoot(std::unique_ptr<GameObject> obj, int index) {
     else
         roots_.insert(roots_.begin() + index, std::move(obj));
     World::subtreeJoined(*raw);
+    if (watch_) watch_->subtreeJoined(*raw);
     return *raw;
 }
 
@@ -32,5 +36,6 @@ std::unique_ptr<GameObject> Scene::detachRoot(GameObject& obj) {
     if (it == roots_.rend()) return nullptr;
     auto owned = std::move(*it);
     roots_.erase(std::next(it).base());
+    if (watch_) watch_->subtreeLeft(*owned);
     return owned;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 class GameObject;
+class SceneWatch;
 class World;
 
 class Scene {
@@ -27,6 +28,9 @@ public:
     void setLoaded(bool v) { loaded_ = v; }
     void setUnloading(bool v) { unloading_ = v; }
     void setWorld(World* w) { world_ = w; }
+    // The one watch that keeps lists of this scene's components (see SceneWatch.h); null when none.
+    SceneWatch* watch() const { return watch_; }
+    void setWatch(SceneWatch* w) { watch_ = w; }
     GameObject& addRoot(std::unique_ptr<GameObject> obj, int index = -1);
     std::unique_ptr<GameObject> detachRoot(GameObject& obj);
 
@@ -34,6 +38,7 @@ private:
     std::string name_;
     int handle_;
     World* world_ = nullptr;
+    SceneWatch* watch_ = nullptr;
     bool loaded_ = false;
     bool unloading_ = false;
     std::vector<std::unique_ptr<GameObject>> roots_;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/SceneWatch.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
@@ -14,18 +15,63 @@
 
 namespace {
 bool usable(const Component& c) { return c.enabled() && !c.engineState().destroyed; }
+bool shown(const GameObject& g) { return g.activeInHierarchy() && !g.destroyRequested(); }
+// Asks for the cache line holding p. GCC 12 leaves __builtin_prefetch out of the gather's loop at -O1 and
+// above, so on x86 the instruction is written out.
+inline void prefetch(const void* p) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+    __builtin_prefetch(p);
+#endif
+}
+template <class T> bool sameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
 
 float maxColumnLength(const Mat4& m) {
     return std::max({m.column(0).magnitude(), m.column(1).magnitude(), m.column(2).magnitude()});
 }
 
-template <class T> bool sameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
-
 Vec3 unitOr(Vec3 v, Vec3 fallback) {
     Vec3 n = v.normalized();
     return n == Vec3{} ? fallback : n;
 }
+
+Mat4 matrixOf(const Transform::WorldPose& w) {
+    Mat4 m;
+    const Vec3 cols[4] = {w.axisX, w.axisY, w.axisZ, w.position};
+    for (int c = 0; c < 4; ++c) {
+        m.at(0, c) = cols[c].x;
+        m.at(1, c) = cols[c].y;
+        m.at(2, c) = cols[c].z;
+    }
+    return m;
+}
+
+bool interpolates(const Component& c) {
+    return usable(c) && static_cast<const Rigidbody&>(c).interpolation == RigidbodyInterpolation::Interpolate;
+}
+
+// True when nothing comes after g in its scene: g and each of its ancestors are the last of their siblings.
+bool lastInScene(const GameObject& g) {
+    for (const GameObject* x = &g; x; x = x->parent()) {
+        const auto& siblings = x->parent() ? x->parent()->children() : x->scene()->roots();
+        if (siblings.empty() || siblings.back().get() != x) return false;
+    }
+    return true;
+}
 }  // namespace
+
+// The body's move of its subtree on top of the bodies above it: the object at
+// `pose` goes to the body's interpolated pose (the old code's
+// translate(ip) * rotate(iq / q) * translate(-p), p where the bodies above put it).
+template <class Correction>
+static Correction bodyCorrection(const Rigidbody& body, const Transform::WorldPose& pose, const Correction& above) {
+    const Vec3 p = above.has ? above.m.transformPoint(pose.position) : pose.position;
+    const Quaternion q = pose.rotation;
+    const Mat4 c = Mat4::translate(body.interpolatedPosition()) *
+                   Mat4::rotate(body.interpolatedRotation() * Quaternion::Inverse(q)) * Mat4::translate(-p);
+    return {above.has ? c * above.m : c, true};
+}
 
 Mat4 CameraView::view() const {
     Mat4 v;
@@ -57,156 +103,535 @@ SceneGather::Kind SceneGather::kindOf(const Component& c) {
     return k;
 }
 
-void SceneGather::gather(const World& world) {
-    meshes.clear();
+bool SceneGather::unlit(const Material* m) {
+    if (!m) return false;
+    for (const auto& [seen, result] : unlitSeen_)
+        if (seen == m) return result;
+    const bool result = isUnlitShader(m->shader);
+    unlitSeen_[unlitNext_++ % unlitSeen_.size()] = {m, result};
+    return result;
+}
+
+MeshInstance& SceneGather::nextMesh() {
+    if (meshCount_ < meshes.size()) return meshes[meshCount_++];
+    ++meshCount_;
+    return meshes.emplace_back();
+}
+
+void SceneGather::fillMesh(MeshInstance& m, const Component& c, const GameObject& g, const Mat4& world,
+                           const std::array<Vec3, 3>& normal, float maxScale) {
+    const auto& r = static_cast<const MeshRenderer&>(c);
+    m.model = world;
+    m.normalMatrix = normal;
+    const Material* mat = r.drawnMaterial();
+    m.color = mat ? mat->color : Color::white();
+    m.emission = mat ? mat->emission : Color::black();
+    m.unlit = unlit(mat);
+    m.transparent = m.color.a < 0.999f;
+    m.primitive = r.primitive;
+    m.castShadows = r.castShadows;
+    m.receiveShadows = r.receiveShadows;
+    m.layer = g.layer;
+    m.center = world.translation();
+    m.radius = primitiveBoundingRadius(r.primitive) * maxScale;
+}
+
+void SceneGather::addOther(Kind kind, const Component& c, const GameObject& g, const Mat4& world) {
+    switch (kind) {
+        case Kind::Trail:
+            trails.push_back({static_cast<const TrailRenderer*>(&c), world.translation(), g.layer});
+            break;
+        case Kind::Particles: particles.push_back({static_cast<const ParticleSystem*>(&c), world, g.layer}); break;
+        case Kind::Camera: {
+            CameraView v;
+            v.camera = static_cast<const Camera*>(&c);
+            v.position = world.translation();
+            v.forward = unitOr(world.column(2), Vec3::forward());
+            v.up = unitOr(world.column(1), Vec3::up());
+            v.right = unitOr(Vec3::Cross(v.up, v.forward), Vec3::right());
+            v.up = Vec3::Cross(v.forward, v.right);  // re-orthogonalized
+            v.order = static_cast<int>(cameras.size());
+            cameras.push_back(v);
+            break;
+        }
+        case Kind::Light: {
+            const auto& l = static_cast<const Light&>(c);
+            LightInfo info;
+            info.light = &l;
+            info.type = l.type;
+            info.position = world.translation();
+            info.direction = unitOr(world.column(2), Vec3::forward());
+            const float i = std::max(0.0f, l.intensity);
+            info.color = {l.color.r * i, l.color.g * i, l.color.b * i, 1};
+            info.range = l.range;
+            info.spotAngle = l.spotAngle;
+            info.shadows = l.shadows;
+            info.shadowStrength = Mathf::Clamp01(l.shadowStrength);
+            lights.push_back(info);
+            break;
+        }
+        default: break;
+    }
+}
+
+// True when an ancestor of g holds a canvas: g's canvas is then part of that one.
+bool SceneGather::nestedCanvas(const GameObject& g) {
+    for (const GameObject* p = g.parent(); p; p = p->parent())
+        for (const auto& c : p->components())
+            if (!c->engineState().destroyed && kindOf(*c) == Kind::Canvas) return true;
+    return false;
+}
+
+// ---------------------------------------------------------------- the walk
+
+void SceneGather::walk(const GameObject& g, const Correction& above, bool inCanvas) {
+    if (!shown(g)) return;
+    const Transform::WorldPose& pose = g.transform().world();
+    const auto& comps = g.components();
+    Correction here = above;
+    // A body that interpolates carries its subtree to the pose it has between two steps.
+    for (const auto& c : comps)
+        if (kindOf(*c) == Kind::Body && interpolates(*c)) {
+            here = bodyCorrection(static_cast<const Rigidbody&>(*c), pose, above);
+            break;
+        }
+    const Mat4 world = here.has ? here.m * matrixOf(pose) : matrixOf(pose);
+
+    bool holdsCanvas = false, derived = false;
+    std::array<Vec3, 3> normal{};
+    float maxScale = 0;
+    for (const auto& c : comps) {
+        if (c->engineState().destroyed) continue;
+        const Kind kind = kindOf(*c);
+        if (kind == Kind::Canvas) holdsCanvas = true;
+        if (!c->enabled() || kind == Kind::Other || kind == Kind::Body || kind == Kind::Canvas) continue;
+        if (kind == Kind::Mesh) {
+            if (!derived) {
+                normal = world.normalMatrix();
+                maxScale = maxColumnLength(world);
+                derived = true;
+            }
+            fillMesh(nextMesh(), *c, g, world, normal, maxScale);
+        } else {
+            addOther(kind, *c, g, world);
+        }
+    }
+    if (holdsCanvas && !inCanvas) canvasObjects.push_back(&g);  // a nested canvas is part of this one
+    for (const auto& child : g.children()) walk(*child, here, inCanvas || holdsCanvas);
+}
+
+// ---------------------------------------------------------------- the kept lists
+
+class SceneGather::SceneList final : public SceneWatch {
+public:
+    SceneList(SceneGather& owner, Scene& scene) : owner_(owner), scene_(&scene) { scene.setWatch(this); }
+    ~SceneList() {
+        for (const Entry& e : entries_)
+            if (e.c && e.c->watch() == this) e.c->setWatch(nullptr, -1);
+        if (scene_ && scene_->watch() == this) scene_->setWatch(nullptr);
+    }
+    SceneList(const SceneList&) = delete;
+    SceneList& operator=(const SceneList&) = delete;
+
+    Scene* scene() const { return scene_; }
+    void emit();
+    void rebuildIfNeeded() {
+        if (dirty_) rebuild();
+    }
+
+    // --- SceneWatch ---
+    void componentJoined(Component& c) override {
+        if (dirty_ || owner_.kindOf(c) == Kind::Other) return;
+        GameObject& g = c.gameObject();
+        // A body changes how the object's other parts are drawn: the list is built anew.
+        if (owner_.kindOf(c) != Kind::Body && g.children().empty() && !c.watch() && lastInScene(g))
+            add(c, g, owner_.kindOf(c), bodyAt(&g), doomedAt(&g), nullptr);
+        else
+            dirty_ = true;
+    }
+    void subtreeJoined(GameObject& g) override {
+        if (dirty_ || !holdsAny(g)) return;  // a subtree of plain objects changes nothing
+        if (lastInScene(g) && !anyWatched(g)) collect(g, bodyAt(g.parent()), doomedAt(g.parent()), nullptr);
+        else dirty_ = true;
+    }
+    void subtreeLeft(GameObject& g) override {
+        // A subtree going for good: its components say so as they go.
+        if (!dirty_ && !g.destroyRequested() && anyWatched(g)) dirty_ = true;
+    }
+    void componentChanged(Component& c) override {
+        // Looked at again at the next gather (the state may change again before it).
+        if (Entry* e = entryOf(c); e && e->kind != Kind::Body) {
+            e->hidden = false;
+            e->recheck = true;
+        }
+    }
+    void componentGone(Component& c) override { release(c); }
+    void sceneGone(Scene&) override { scene_ = nullptr; }
+
+private:
+    struct Entry {
+        Component* c = nullptr;  // null once the component went
+        const GameObject* g = nullptr;
+        int body = -1;  // the last body entry on the nearest object holding one (for bodies: above their own)
+        int aux = -1;   // bodies: their state in bodies_
+        unsigned version = 0;  // of the transform's world pose the instance at `out` is for
+        int out = -1;          // where in the meshes it was drawn at its list's last gather
+        Kind kind = Kind::Other;
+        bool hidden = false;  // skipped until the engine says it may show
+        bool recheck = true;  // the engine said it may have shown or hidden since the last gather
+        bool doomed = false;  // below an object being destroyed
+        bool valid = false;   // the instance at `out` is for `version` (not moved by a body)
+    };
+    // What a mesh's instance was drawn with, besides its pose.
+    struct Drawn {
+        Color color, emission;
+        int layer = 0;
+        PrimitiveType primitive = PrimitiveType::Box;
+        bool castShadows = false, receiveShadows = false, unlit = false;
+        bool operator==(const Drawn& o) const {
+            return sameBits(color, o.color) && sameBits(emission, o.emission) && layer == o.layer &&
+                   primitive == o.primitive && castShadows == o.castShadows && receiveShadows == o.receiveShadows &&
+                   unlit == o.unlit;
+        }
+    };
+    struct BodyState {
+        int prevSame = -1;     // the body entry before this one on the same object
+        bool applied = false;  // this or an earlier body of the object moved it, this frame
+        Correction out;        // where the bodies up to this one move the object and its subtree
+    };
+
+    Entry* entryOf(const Component& c) {
+        if (c.watch() != this) return nullptr;
+        const auto slot = static_cast<size_t>(c.watchSlot());
+        return slot < entries_.size() && entries_[slot].c == &c ? &entries_[slot] : nullptr;
+    }
+    void release(Component& c) {
+        Entry* e = entryOf(c);
+        c.setWatch(nullptr, -1);
+        if (!e) return;
+        e->c = nullptr;
+        e->hidden = e->kind != Kind::Body;  // a body's entry still passes on what the bodies above do
+        // Mostly holes (a crowd that died): built anew at the next gather.
+        if (++holes_ > 1024 && holes_ * 2 > entries_.size()) dirty_ = true;
+    }
+    bool holdsAny(const GameObject& g) {
+        for (const auto& c : g.components())
+            if (owner_.kindOf(*c) != Kind::Other) return true;
+        for (const auto& ch : g.children())
+            if (holdsAny(*ch)) return true;
+        return false;
+    }
+    static bool anyWatched(const GameObject& g) {
+        for (const auto& c : g.components())
+            if (c->watch()) return true;
+        for (const auto& ch : g.children())
+            if (anyWatched(*ch)) return true;
+        return false;
+    }
+    // The body entry that moves what is on x and below: its last body, else the nearest ancestor's.
+    int bodyAt(const GameObject* x) {
+        for (; x; x = x->parent()) {
+            int last = -1;
+            for (const auto& c : x->components())
+                if (const Entry* e = entryOf(*c); e && e->kind == Kind::Body) last = static_cast<int>(e - entries_.data());
+            if (last >= 0) return last;
+        }
+        return -1;
+    }
+    static bool doomedAt(const GameObject* x) {
+        for (; x; x = x->parent())
+            if (x->destroyRequested()) return true;
+        return false;
+    }
+
+    int add(Component& c, const GameObject& g, Kind kind, int body, bool doomed, std::vector<Entry>* old) {
+        const int at = static_cast<int>(entries_.size());
+        Entry e;
+        e.c = &c;
+        e.g = &g;
+        e.kind = kind;
+        e.body = body;
+        e.doomed = doomed;
+        Drawn d;
+        if (SceneWatch* w = c.watch()) {
+            const auto slot = static_cast<size_t>(c.watchSlot());
+            if (w == this && old && slot < old->size() && (*old)[slot].c == &c) {
+                d = keptDrawn_[slot];
+                // Still here after a rebuild: where it was drawn, and with what, go with it.
+                e.version = (*old)[slot].version;
+                e.valid = (*old)[slot].valid;
+                e.out = (*old)[slot].out;
+                (*old)[slot].c = nullptr;
+            } else if (w != this) {
+                static_cast<SceneList*>(w)->release(c);  // moved here from another scene
+            }
+        }
+        c.setWatch(this, at);
+        entries_.push_back(e);
+        drawn_.push_back(d);
+        if (kind == Kind::Body) {
+            BodyState b;
+            if (at > 0 && entries_[static_cast<size_t>(at - 1)].kind == Kind::Body &&
+                entries_[static_cast<size_t>(at - 1)].g == &g)
+                b.prevSame = at - 1;
+            entries_.back().aux = static_cast<int>(bodies_.size());
+            bodies_.push_back(b);
+        }
+        return at;
+    }
+    // Lists g's subtree in scene order: each object's bodies first (they move the
+    // object's own parts too), then its other components, then its children.
+    void collect(const GameObject& g, int body, bool doomed, std::vector<Entry>* old) {
+        doomed = doomed || g.destroyRequested();
+        int own = -1;
+        for (const auto& c : g.components())
+            if (!c->engineState().destroyed && owner_.kindOf(*c) == Kind::Body)
+                own = add(*c, g, Kind::Body, body, doomed, old);
+        if (own >= 0) body = own;
+        for (const auto& c : g.components()) {
+            if (c->engineState().destroyed) continue;
+            const Kind kind = owner_.kindOf(*c);
+            if (kind != Kind::Other && kind != Kind::Body) add(*c, g, kind, body, doomed, old);
+        }
+        for (const auto& child : g.children()) collect(*child, body, doomed, old);
+    }
+    void rebuild() {
+        dirty_ = false;
+        holes_ = 0;
+        std::vector<Entry> old = std::move(entries_);
+        keptDrawn_ = std::move(drawn_);
+        drawn_.clear();
+        entries_.clear();
+        bodies_.clear();
+        entries_.reserve(old.size());
+        if (scene_)
+            for (const auto& root : scene_->roots()) collect(*root, -1, false, &old);
+        // What was listed and is no longer in the scene.
+        for (const Entry& e : old)
+            if (e.c && e.c->watch() == this) e.c->setWatch(nullptr, -1);
+        keptDrawn_ = {};
+    }
+    const Correction& correctionOf(int bodyEntry) const {
+        return bodyEntry < 0 ? none_ : bodies_[static_cast<size_t>(entries_[static_cast<size_t>(bodyEntry)].aux)].out;
+    }
+
+    SceneGather& owner_;
+    Scene* scene_;
+    bool dirty_ = true;
+    size_t holes_ = 0;
+    std::vector<Entry> entries_;
+    std::vector<Drawn> drawn_;  // by entry; for meshes
+    std::vector<Drawn> keptDrawn_;
+    unsigned lastEmit_ = 0;
+    size_t drawnMeshes_ = 0, composed_ = 0;  // at the last gather: meshes drawn, and those composed anew  // the owner's gather that last read this list
+    std::vector<BodyState> bodies_;
+    const Correction none_;
+};
+
+void SceneGather::SceneList::emit() {
+    SceneGather& out = owner_;
+    const size_t n = entries_.size();
+    // The components and objects lie apart in memory: ask for those a few entries ahead.
+    const bool moving = composed_ * 2 > drawnMeshes_;
+    composed_ = drawnMeshes_ = 0;
+    constexpr size_t kAhead = 32;
+    auto ask = [&](size_t i) {
+        if (i >= n) return;
+        const Entry& e = entries_[i];
+        if (e.hidden || e.kind != Kind::Mesh) return;
+        // The renderer's fields, the object's layer and its world pose's version
+        // (and the component's flags when they are to be looked at).
+        const auto* r = static_cast<const MeshRenderer*>(e.c);
+        const char* t = reinterpret_cast<const char*>(&e.g->transform());
+        if (e.recheck) prefetch(&r->engineState());
+        prefetch(&r->sharedMaterial);
+        prefetch(&r->primitive);
+        prefetch(&e.g->layer);
+        prefetch(t + sizeof(Transform) - sizeof(Transform::WorldPose) - 8);  // the version, before the pose
+        if (moving) {
+            // Most meshes moved at the last gather: their transforms' local and world poses are read too.
+            prefetch(t + sizeof(Object));  // the owner, then the local pose
+            prefetch(t + sizeof(Object) + sizeof(GameObject*));
+            prefetch(t + sizeof(Transform) - sizeof(Transform::WorldPose) / 2);
+            prefetch(t + sizeof(Transform) - 1);
+        }
+    };
+    const bool fresh = lastEmit_ + 1 == out.frame_;  // the meshes hold what this list drew at the gather before
+    lastEmit_ = out.frame_;
+    // While most meshes move, the parents' poses are read as well (five parts share one): asked for half as
+    // far ahead, from the object asked for before.
+    auto askParent = [&](size_t i) {
+        if (!moving || i >= n) return;
+        const Entry& e = entries_[i];
+        if (e.hidden || e.kind != Kind::Mesh) return;
+        const GameObject* p = e.g->parent();
+        if (!p) return;
+        const char* t = reinterpret_cast<const char*>(&p->transform());
+        prefetch(&p->layer);  // next to its parent, for the step below
+        prefetch(t + sizeof(Object));
+        prefetch(t + sizeof(Object) + sizeof(GameObject*));
+        prefetch(t + sizeof(Transform) - sizeof(Transform::WorldPose) - 8);
+        prefetch(t + sizeof(Transform) - 1);
+    };
+    // And the grandparents' (a zombie's root, and what holds it), a quarter as far ahead.
+    auto askGrandparent = [&](size_t i) {
+        if (!moving || i >= n) return;
+        const Entry& e = entries_[i];
+        if (e.hidden || e.kind != Kind::Mesh) return;
+        const GameObject* p = e.g->parent();
+        const GameObject* gp = p ? p->parent() : nullptr;
+        if (!gp) return;
+        const char* t = reinterpret_cast<const char*>(&gp->transform());
+        prefetch(&gp->layer);
+        prefetch(t + sizeof(Object));
+        prefetch(t + sizeof(Object) + sizeof(GameObject*));
+        prefetch(t + sizeof(Transform) - sizeof(Transform::WorldPose) - 8);
+        prefetch(t + sizeof(Transform) - 1);
+    };
+    for (size_t i = 0; i < kAhead; ++i) ask(i);
+    for (size_t i = 0; i < n; ++i) {
+        ask(i + kAhead);
+        askParent(i + kAhead / 2);
+        askGrandparent(i + kAhead / 4);
+        Entry& e = entries_[i];
+        if (e.hidden) continue;
+        switch (e.kind) {
+            case Kind::Body: {
+                BodyState& b = bodies_[static_cast<size_t>(e.aux)];
+                const Correction& above = correctionOf(e.body);
+                if (b.prevSame >= 0 && bodies_[static_cast<size_t>(entries_[static_cast<size_t>(b.prevSame)].aux)].applied) {
+                    b.out = bodies_[static_cast<size_t>(entries_[static_cast<size_t>(b.prevSame)].aux)].out;
+                    b.applied = true;
+                } else if (e.c && shown(*e.g) && interpolates(*e.c)) {
+                    b.out = bodyCorrection(static_cast<const Rigidbody&>(*e.c), e.g->transform().world(), above);
+                    b.applied = true;
+                } else {
+                    b.out = above;
+                    b.applied = false;
+                }
+                break;
+            }
+            case Kind::Canvas: {
+                const GameObject& g = *e.g;
+                if (e.doomed || e.c->engineState().destroyed || !shown(g)) break;
+                if (!out.canvasObjects.empty() && out.canvasObjects.back() == &g) break;
+                if (!out.nestedCanvas(g)) out.canvasObjects.push_back(&g);
+                break;
+            }
+            case Kind::Mesh: {
+                const GameObject& g = *e.g;
+                // A mesh shown at the last gather stays shown until the engine says otherwise.
+                if (e.recheck) {
+                    e.recheck = false;
+                    if (e.doomed || !usable(*e.c) || !shown(g)) {
+                        e.hidden = true;
+                        e.out = -1;
+                        break;
+                    }
+                }
+                const auto& r = static_cast<const MeshRenderer&>(*e.c);
+                ++drawnMeshes_;
+                const int at = static_cast<int>(out.meshCount_);
+                const Transform& t = g.transform();
+                const Correction& moved = correctionOf(e.body);
+                const Material* mat = r.drawnMaterial();
+                Drawn now;
+                now.color = mat ? mat->color : Color::white();
+                now.emission = mat ? mat->emission : Color::black();
+                now.layer = g.layer;
+                now.primitive = r.primitive;
+                now.castShadows = r.castShadows;
+                now.receiveShadows = r.receiveShadows;
+                now.unlit = out.unlit(mat);
+                Drawn& was = drawn_[i];
+                if (!moved.has && fresh && e.out == at && static_cast<size_t>(at) < out.meshesKept_ && e.valid &&
+                    e.version == t.worldVersion() && was == now) {
+                    ++out.meshCount_;  // drawn as at the last gather, in the same place
+                    break;
+                }
+                // Under an interpolating body the matrices are composed every frame.
+                ++composed_;
+                MeshInstance& m = out.nextMesh();
+                e.out = at;
+                e.version = t.worldVersion();
+                e.valid = !moved.has;
+                was = now;
+                const Transform::WorldPose& pose = t.world();
+                const Mat4 world = moved.has ? moved.m * matrixOf(pose) : matrixOf(pose);
+                out.fillMesh(m, r, g, world, world.normalMatrix(), maxColumnLength(world));
+                break;
+            }
+            default: {
+                const GameObject& g = *e.g;
+                if (e.doomed || !usable(*e.c) || !shown(g)) {
+                    e.hidden = true;
+                    break;
+                }
+                const Correction& moved = correctionOf(e.body);
+                const Transform::WorldPose& pose = g.transform().world();
+                out.addOther(e.kind, *e.c, g, moved.has ? moved.m * matrixOf(pose) : matrixOf(pose));
+                break;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the gather
+
+SceneGather::SceneGather() = default;
+SceneGather::~SceneGather() = default;
+
+void SceneGather::begin() {
+    ++frame_;
+    meshesKept_ = meshes.size();
+    meshCount_ = 0;
     cameras.clear();
     lights.clear();
     trails.clear();
     particles.clear();
     canvasObjects.clear();
-    ++frame_;
-    nextPose_ = 0;
-    for (const auto& scene : world.scenes()) {
-        if (!scene->isLoaded()) continue;
-        for (const auto& root : scene->roots()) visit(*root, Mat4::identity(), -1, true, false);
-    }
+    unlitSeen_ = {};
+}
+
+void SceneGather::finish() {
+    meshes.resize(meshCount_);
     // By rising depth, keeping the gathering order among equals (few cameras: insertion sort).
     for (size_t i = 1; i < cameras.size(); ++i)
         for (size_t j = i; j > 0 && cameras[j].camera->depth < cameras[j - 1].camera->depth; --j)
             std::swap(cameras[j], cameras[j - 1]);
 }
 
-void SceneGather::visit(const GameObject& g, const Mat4& parent, int parentSlot, bool parentSame, bool inCanvas) {
-    if (!g.activeInHierarchy() || g.destroyRequested()) return;
-    const Transform& t = g.transform();
-    const int slot = static_cast<int>(nextPose_++);
-    if (poses_.size() <= static_cast<size_t>(slot)) poses_.emplace_back();
-    Pose& pose = poses_[static_cast<size_t>(slot)];
-    const Vec3 lp = t.localPosition(), ls = t.localScale();
-    const Quaternion lq = t.localRotation();
-    bool same = parentSame && pose.frame + 1 == frame_ && pose.object == &g && pose.parent == parentSlot &&
-                !pose.interpolated && sameBits(pose.position, lp) && sameBits(pose.rotation, lq) &&
-                sameBits(pose.scale, ls);
-    pose.frame = frame_;
-    if (!same) {
-        pose.object = &g;
-        pose.parent = parentSlot;
-        pose.position = lp;
-        pose.rotation = lq;
-        pose.scale = ls;
-        pose.world = parent * Mat4::trs(lp, lq, ls);
-        pose.derived = false;
-    }
-    pose.interpolated = false;
-    Mat4 world = pose.world;
-
-    const auto& comps = g.components();
-    // A body that interpolates carries its subtree to the pose it has between two steps.
-    for (const auto& c : comps) {
-        if (!usable(*c) || kindOf(*c) != Kind::Body) continue;
-        const auto& body = static_cast<const Rigidbody&>(*c);
-        if (body.interpolation != RigidbodyInterpolation::Interpolate) continue;
-        const Vec3 p = world.translation();
-        const Quaternion q = t.rotation();
-        const Vec3 ip = body.interpolatedPosition();
-        const Quaternion iq = body.interpolatedRotation();
-        world = Mat4::translate(ip) * Mat4::rotate(iq * Quaternion::Inverse(q)) * Mat4::translate(-p) * world;
-        // Kept as moved for the subtree this frame, and composed again the next.
-        Pose& moved = poses_[static_cast<size_t>(slot)];
-        moved.world = world;
-        moved.interpolated = true;
-        moved.derived = false;
-        same = false;
-        break;
-    }
-
-    bool holdsCanvas = false;
-    for (const auto& c : comps) {
-        if (c->engineState().destroyed) continue;
-        const Kind kind = kindOf(*c);
-        if (kind == Kind::Canvas) holdsCanvas = true;
-        if (!c->enabled()) continue;
-        switch (kind) {
-            case Kind::Mesh: {
-                const auto& r = static_cast<const MeshRenderer&>(*c);
-                Pose& own = poses_[static_cast<size_t>(slot)];
-                if (!own.derived) {
-                    own.normalMatrix = world.normalMatrix();
-                    own.maxScale = maxColumnLength(world);
-                    own.derived = true;
-                }
-                MeshInstance m;
-                m.model = world;
-                m.normalMatrix = own.normalMatrix;
-                const Material* mat = r.drawnMaterial();
-                m.color = mat ? mat->color : Color::white();
-                m.emission = mat ? mat->emission : Color::black();
-                m.unlit = mat && isUnlitShader(mat->shader);
-                m.transparent = m.color.a < 0.999f;
-                m.primitive = r.primitive;
-                m.castShadows = r.castShadows;
-                m.receiveShadows = r.receiveShadows;
-                m.layer = g.layer;
-                m.center = world.translation();
-                m.radius = primitiveBoundingRadius(r.primitive) * own.maxScale;
-                meshes.push_back(m);
-                break;
-            }
-            case Kind::Trail:
-                trails.push_back({static_cast<const TrailRenderer*>(c.get()), world.translation(), g.layer});
-                break;
-            case Kind::Particles:
-                particles.push_back({static_cast<const ParticleSystem*>(c.get()), world, g.layer});
-                break;
-            case Kind::Camera: {
-                CameraView v;
-                v.camera = static_cast<const Camera*>(c.get());
-                v.position = world.translation();
-                v.forward = unitOr(world.column(2), Vec3::forward());
-                v.up = unitOr(world.column(1), Vec3::up());
-                v.right = unitOr(Vec3::Cross(v.up, v.forward), Vec3::right());
-                v.up = Vec3::Cross(v.forward, v.right);  // re-orthogonalized
-                v.order = static_cast<int>(cameras.size());
-                cameras.push_back(v);
-                break;
-            }
-            case Kind::Light: {
-                const auto& l = static_cast<const Light&>(*c);
-                LightInfo info;
-                info.light = &l;
-                info.type = l.type;
-                info.position = world.translation();
-                info.direction = unitOr(world.column(2), Vec3::forward());
-                const float i = std::max(0.0f, l.intensity);
-                info.color = {l.color.r * i, l.color.g * i, l.color.b * i, 1};
-                info.range = l.range;
-                info.spotAngle = l.spotAngle;
-                info.shadows = l.shadows;
-                info.shadowStrength = Mathf::Clamp01(l.shadowStrength);
-                lights.push_back(info);
-                break;
-            }
-            case Kind::Body:
-            case Kind::Canvas:
-            case Kind::Other: break;
+void SceneGather::gather(const World& world) {
+    begin();
+    // Lists of scenes that ended go; their components went before them.
+    lists_.erase(std::remove_if(lists_.begin(), lists_.end(), [](const auto& l) { return !l->scene(); }),
+                 lists_.end());
+    for (const auto& scene : world.scenes()) {
+        SceneList* list = nullptr;
+        if (!scene->watch()) {
+            list = lists_.emplace_back(std::make_unique<SceneList>(*this, *scene)).get();
+        } else {
+            for (const auto& l : lists_)
+                if (l.get() == scene->watch()) list = l.get();
         }
+        if (!scene->isLoaded()) continue;
+        if (!list) {  // another gather keeps this scene's list
+            for (const auto& root : scene->roots()) walk(*root, {}, false);
+            continue;
+        }
+        list->rebuildIfNeeded();
+        list->emit();
     }
-    if (holdsCanvas && !inCanvas) canvasObjects.push_back(&g);  // a nested canvas is part of this one
-    // The objects lie apart in memory: ask for a few children ahead while one is walked.
-    const auto& children = g.children();
-    constexpr size_t kAhead = 6;
-    auto prefetch = [&](size_t i) {
-        if (i >= children.size()) return;
-        const char* at = reinterpret_cast<const char*>(children[i].get());
-        __builtin_prefetch(at);
-        __builtin_prefetch(at + 64);
-        __builtin_prefetch(at + 128);
-    };
-    for (size_t i = 0; i < kAhead; ++i) prefetch(i);
-    for (size_t i = 0; i < children.size(); ++i) {
-        prefetch(i + kAhead);
-        visit(*children[i], world, slot, same, inCanvas || holdsCanvas);
+    finish();
+}
+
+void SceneGather::gatherByWalk(const World& world) {
+    begin();
+    for (const auto& scene : world.scenes()) {
+        if (!scene->isLoaded()) continue;
+        for (const auto& root : scene->roots()) walk(*root, {}, false);
     }
+    finish();
 }
 
 const LightInfo* SceneGather::mainLight(const RenderSettings& settings) const {

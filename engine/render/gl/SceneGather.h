@@ -1,26 +1,35 @@
 // What one frame draws in 3D, read from the world's state: every mesh renderer
 // with its world matrix and material colours, the cameras, the lights, the
 // trails and the particle systems. Objects that are hidden (not active in the
-// hierarchy, or being destroyed) and disabled components are left out.
+// hierarchy, or being destroyed) and disabled components are left out. It also
+// notes the UI canvases to draw: the outermost objects that hold a canvas
+// (enabled or not: a disabled one hides what is below it), in scene order.
 //
-// World matrices are composed down the hierarchy. Each visited object keeps its
-// world matrix (and, for meshes, its normal matrix and largest scale) from the
-// frame before: when its local pose is bit for bit the one it had then and its
-// parent's matrix did not change either, the kept one is used as it is (the same
-// arithmetic on the same numbers would give the same matrix). A crowd that stands
-// or only moves a few of its parts costs a compare per object instead of two
-// matrix products and an inverse. A rigid body that interpolates moves its whole
-// subtree to its interpolated pose, so a car and its wheels are drawn where the
-// body is between two physics steps; such a subtree is composed every frame.
+// World matrices come from the transforms' kept world poses. A rigid body that
+// interpolates moves its whole subtree to its interpolated pose, so a car and
+// its wheels are drawn where the body is between two physics steps.
 //
-// The same walk notes the UI canvases to draw: the outermost objects that hold a
-// canvas (enabled or not: a disabled one hides what is below it), in scene order.
+// The gather does not walk the scenes every frame. For each scene it keeps a
+// list of the components it reads, in scene order, and the scene tells the list
+// (SceneWatch) when components join, go, or may show or hide: a component that
+// is hidden is skipped without being looked at until it is told otherwise, and
+// one shown stays shown until it is told otherwise. The instances stay where
+// they are from frame to frame: a mesh drawn at the same place in the list as
+// the frame before, with the same version of its transform's world pose and
+// nothing else about it changed, is not written again. The meshes list is the
+// gather's: read it, do not change it.
+// An object or component joining last in its scene is added to the end of the
+// list; anything else that changes the order (a subtree moved, or joining in
+// the middle) has the list built anew by one walk of the scene at the next
+// gather. A scene whose watch belongs to another gather is walked every frame.
 //
 // The lists keep their memory from frame to frame; the raw pointers in them are
 // valid for the frame they were gathered in only.
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -32,6 +41,7 @@
 
 class World;
 class GameObject;
+class Scene;
 class TrailRenderer;
 class ParticleSystem;
 struct RenderSettings;
@@ -85,7 +95,15 @@ struct ParticleDraw {
 
 class SceneGather {
 public:
+    SceneGather();
+    ~SceneGather();
+    SceneGather(const SceneGather&) = delete;
+    SceneGather& operator=(const SceneGather&) = delete;
+
     void gather(const World& world);
+    // The same lists from a walk of every shown object, keeping nothing: what
+    // the kept lists must give (the tests compare the two).
+    void gatherByWalk(const World& world);
 
     std::vector<MeshInstance> meshes;
     std::vector<CameraView> cameras;  // by rising depth, scene order among equals
@@ -102,25 +120,30 @@ public:
     static bool isUnlitShader(const std::string& shader);
 
 private:
-    enum class Kind { Other, Mesh, Trail, Particles, Camera, Light, Body, Canvas };
-    // One visited object's pose and matrices, kept for the next frame by visiting order.
-    struct Pose {
-        const GameObject* object = nullptr;
-        int parent = -1;         // the slot of the parent in the same walk; -1 for a root
-        unsigned frame = 0;      // the gather that last wrote it
-        bool interpolated = false;  // moved by a body: composed again every frame
-        bool derived = false;    // normal matrix and scale below are for this matrix
-        Vec3 position, scale;
-        Quaternion rotation;
-        Mat4 world;
-        std::array<Vec3, 3> normalMatrix;
-        float maxScale = 0;
+    enum class Kind : std::uint8_t { Other, Mesh, Trail, Particles, Camera, Light, Body, Canvas };
+    // Where interpolating bodies above an object move it: world = m * kept pose.
+    struct Correction {
+        Mat4 m;
+        bool has = false;
     };
+    class SceneList;
+
     Kind kindOf(const Component& c);
-    void visit(const GameObject& g, const Mat4& parent, int parentSlot, bool parentSame, bool inCanvas);
+    void begin();
+    void finish();
+    void walk(const GameObject& g, const Correction& above, bool inCanvas);
+    MeshInstance& nextMesh();
+    void fillMesh(MeshInstance& m, const Component& c, const GameObject& g, const Mat4& world,
+                  const std::array<Vec3, 3>& normal, float maxScale);
+    void addOther(Kind kind, const Component& c, const GameObject& g, const Mat4& world);
+    bool unlit(const Material* m);
+    bool nestedCanvas(const GameObject& g);
 
     std::vector<std::pair<const std::type_info*, Kind>> kinds_;  // few types: a short list beats hashing names
-    std::vector<Pose> poses_;
-    size_t nextPose_ = 0;
-    unsigned frame_ = 0;
+    std::vector<std::unique_ptr<SceneList>> lists_;
+    std::array<std::pair<const Material*, bool>, 4> unlitSeen_{};  // this gather's materials, round robin
+    size_t unlitNext_ = 0;
+    unsigned frame_ = 0;      // gathers so far
+    size_t meshCount_ = 0;    // meshes gathered so far in this gather
+    size_t meshesKept_ = 0;   // meshes left from the gather before: those may be kept as they are
 };

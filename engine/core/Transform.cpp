@@ -27,9 +27,14 @@ void Transform::worldMoved() {
 const Transform::WorldPose& Transform::world() const {
     if (!worldStale_) return world_;
     const Transform* par = parent();
-    const Vec3 x = localRotation_ * Vec3{localScale_.x, 0, 0};
-    const Vec3 y = localRotation_ * Vec3{0, localScale_.y, 0};
-    const Vec3 z = localRotation_ * Vec3{0, 0, localScale_.z};
+    // The local rotation's matrix columns (it is kept normalized), each times its scale.
+    const Quaternion& q = localRotation_;
+    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    const Vec3 x = Vec3{1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy)} * localScale_.x;
+    const Vec3 y = Vec3{2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx)} * localScale_.y;
+    const Vec3 z = Vec3{2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy)} * localScale_.z;
     if (par) {
         const WorldPose& pw = par->world();
         world_.position = pw.TransformPoint(localPosition_);

@@ -63,7 +63,7 @@ public:
 
     // The world pose as the engine's systems read it, worked out once after a
     // change and kept until this object, one of its ancestors or its place in
-    // the hierarchy changes again. `linear` holds the columns of the world
+    // the hierarchy changes again. The axes are the columns of the world
     // rotation-and-scale (exact for any chain of scales), `scale` the lossy
     // scale; `position`, `rotation` and `scale` equal position(), rotation()
     // and lossyScale() up to rounding.

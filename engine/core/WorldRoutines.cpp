@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/core/Prefetch.h"
 #include "engine/core/World.h"
 
 void World::resume(RoutineState& s) {
@@ -72,14 +73,6 @@ RoutineState* stillWaiting(const auto& f) {
     return s && !s->done && s->serial == f.serial ? s : nullptr;
 }
 
-// Asks for the cache lines of [p, p + bytes) ahead of their use.
-void fetchLines(const void* p, size_t bytes) {
-    if (!p) return;
-    const auto from = reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t{63};
-    const auto to = reinterpret_cast<std::uintptr_t>(p) + bytes;
-    for (std::uintptr_t at = from; at < to; at += 64) __builtin_prefetch(reinterpret_cast<const void*>(at));
-}
-
 // The part of a routine's state the passes read (its first fields, up to its owner's data).
 constexpr size_t kStateBytes = 128;
 // The part of a transform a move reads and writes (its local pose, versions and
@@ -99,14 +92,14 @@ constexpr size_t kTransformHead = 96;
     if (i + 16 < n)
         if (const RoutineState* s = list[i + 16].routine.get()) {
             if (s->handle) fetchLines(s->handle.address(), 128);
-            __builtin_prefetch(s->ownerData[0]);
+            prefetch(s->ownerData[0]);
             fetchLines(s->ownerData[1], 128);
             if (s->ownerData[2]) fetchLines(static_cast<const char*>(s->ownerData[2]) - 16, kTransformHead + 16);
-            __builtin_prefetch(s->ownerData[3]);
+            prefetch(s->ownerData[3]);
         }
     if (i + 8 < n)
         if (const RoutineState* s = list[i + 8].routine.get())
-            if (const Component* c = s->owner.get()) __builtin_prefetch(c->gameObject().children().data());
+            if (const Component* c = s->owner.get()) prefetch(c->gameObject().children().data());
     if (i + 4 < n)
         if (const RoutineState* s = list[i + 4].routine.get())
             if (const Component* c = s->owner.get()) {

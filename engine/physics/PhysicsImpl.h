@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Prefetch.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/LayeredBroadphase.h"
@@ -46,15 +47,6 @@ Pose worldPose(const Transform& t);
 // Changes whenever the transform or one of its parents is posed by anything but
 // physics, or the chain of parents changes.
 std::uint64_t chainKey(const Transform& t);
-
-// Asks for the cache lines of [p, p + bytes) ahead of their use (walks over
-// objects spread through memory fetch a few entries ahead).
-inline void fetchLines(const void* p, size_t bytes) {
-    if (!p) return;
-    const auto from = reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t{63};
-    const auto to = reinterpret_cast<std::uintptr_t>(p) + bytes;
-    for (std::uintptr_t at = from; at < to; at += 64) __builtin_prefetch(reinterpret_cast<const void*>(at));
-}
 
 // Static: never moved. Moving: followed from its transform or carried by a
 // kinematic body. Dynamic: simulated.

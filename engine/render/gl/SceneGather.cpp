@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/Prefetch.h"
 #include "engine/core/SceneWatch.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
@@ -16,15 +17,6 @@
 namespace {
 bool usable(const Component& c) { return c.enabled() && !c.engineState().destroyed; }
 bool shown(const GameObject& g) { return g.activeInHierarchy() && !g.destroyRequested(); }
-// Asks for the cache line holding p. GCC 12 leaves __builtin_prefetch out of the gather's loop at -O1 and
-// above, so on x86 the instruction is written out.
-inline void prefetch(const void* p) {
-#if defined(__x86_64__) || defined(__i386__)
-    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
-#else
-    __builtin_prefetch(p);
-#endif
-}
 template <class T> bool sameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
 
 float maxColumnLength(const Mat4& m) {
@@ -422,8 +414,8 @@ private:
     std::vector<Entry> entries_;
     std::vector<Drawn> drawn_;  // by entry; for meshes
     std::vector<Drawn> keptDrawn_;
-    unsigned lastEmit_ = 0;
-    size_t drawnMeshes_ = 0, composed_ = 0;  // at the last gather: meshes drawn, and those composed anew  // the owner's gather that last read this list
+    unsigned lastEmit_ = 0;  // the owner's gather that last read this list
+    size_t drawnMeshes_ = 0, composed_ = 0;  // at the last gather: meshes drawn, and those composed anew
     std::vector<BodyState> bodies_;
     const Correction none_;
 };

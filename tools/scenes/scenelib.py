@@ -42,6 +42,29 @@ def comp(type_name, **fields):
     return c
 
 
+def placed(o, id=None, tag=None, layer=None, active=True, pos=None, euler=None, scale=None):
+    """Adds to an object entry (or a template instance) its id, tag, layer, active flag and transform,
+    each only when it differs from the loader's default."""
+    if id:
+        o["id"] = id
+    if tag:
+        o["tag"] = tag
+    if layer is not None:
+        o["layer"] = layer
+    if not active:
+        o["active"] = False
+    t = {}
+    if pos is not None:
+        t["position"] = list(pos)
+    if euler is not None:
+        t["euler"] = list(euler)
+    if scale is not None:
+        t["scale"] = list(scale)
+    if t:
+        o["transform"] = t
+    return o
+
+
 class Node:
     def __init__(self, name, *components, children=(), active=True, tag=None, layer=None, pos=None,
                  euler=None, scale=None, id=None):
@@ -59,24 +82,8 @@ class Node:
         return self
 
     def to_json(self):
-        o = {"name": self.name}
-        if self.id:
-            o["id"] = self.id
-        if self.tag:
-            o["tag"] = self.tag
-        if self.layer is not None:
-            o["layer"] = self.layer
-        if not self.active:
-            o["active"] = False
-        t = {}
-        if self.pos is not None:
-            t["position"] = list(self.pos)
-        if self.euler is not None:
-            t["euler"] = list(self.euler)
-        if self.scale is not None:
-            t["scale"] = list(self.scale)
-        if t:
-            o["transform"] = t
+        o = placed({"name": self.name}, id=self.id, tag=self.tag, layer=self.layer, active=self.active,
+                   pos=self.pos, euler=self.euler, scale=self.scale)
         if self.components:
             o["components"] = self.components
         if self.children:

@@ -28,6 +28,7 @@ import os
 import random
 
 import stage_racers
+from scenelib import placed, ref
 
 AREAS = 11
 ZONES = 9
@@ -94,23 +95,10 @@ def vec(*v):
 
 
 def _placed(o, id, tag, active, pos, euler, scale):
-    """Adds the id, tag, active flag and transform an object entry or a template instance may carry."""
-    if id:
-        o["id"] = id
-    if tag:
-        o["tag"] = tag
-    if not active:
-        o["active"] = False
-    t = {}
-    if pos is not None:
-        t["position"] = vec(*pos)
-    if euler is not None and any(abs(e) > 1e-6 for e in euler):
-        t["euler"] = vec(*euler)
-    if scale is not None:
-        t["scale"] = vec(*scale)
-    if t:
-        o["transform"] = t
-    return o
+    """Course objects are written with their numbers rounded to centimetres and no turn when they face +Z."""
+    turned = euler is not None and any(abs(e) > 1e-6 for e in euler)
+    return placed(o, id=id, tag=tag, active=active, pos=None if pos is None else vec(*pos),
+                  euler=vec(*euler) if turned else None, scale=None if scale is None else vec(*scale))
 
 
 def obj(name, components=(), children=(), pos=None, euler=None, scale=None, tag=None, active=True, id=None):
@@ -143,10 +131,6 @@ def box_collider(size, center=(0, 0, 0), trigger=False):
     if trigger:
         c["isTrigger"] = True
     return c
-
-
-def ref(target):
-    return {"ref": target}
 
 
 # ------------------------------------------------------------------ templates

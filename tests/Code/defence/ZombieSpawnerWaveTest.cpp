@@ -28,33 +28,38 @@ TEST(DefenceNumbers, WavesZombiesAndCountdownFollowTheStepAndStage) {
 
 class Waves : public DefenceGame {};
 
-// Each point's log line gives its delay and scatter in their plain float text.
-TEST_F(Waves, SpawnDelayAndScatterFollowTheSavedDifficulty) {
-    struct Case {
-        int difficulty;
-        const char* line;
-        float delay, radius;
-    };
-    const Case cases[] = {
-        {0, "딜레이 1.4 : 스폰레인지 0.4", 1.4f, 0.4f},
-        {12, "딜레이 0.71 : 스폰레인지 4.2", 0.71f, 4.2f},
-        {24, "딜레이 0.01999998 : 스폰레인지 8", 0.02f, 8.0f},
-        {30, "딜레이 0.01999998 : 스폰레인지 8", 0.02f, 8.0f},
-        {-3, "딜레이 1.4 : 스폰레인지 0.4", 1.4f, 0.4f},
-    };
-    for (const Case& c : cases) {
+struct DifficultyCase {
+    int difficulty;
+    const char* line;
+    float delay, radius;
+};
+const DifficultyCase kDifficulties[] = {
+    {0, "딜레이 1.4 : 스폰레인지 0.4", 1.4f, 0.4f},
+    {12, "딜레이 0.71 : 스폰레인지 4.2", 0.71f, 4.2f},
+    {24, "딜레이 0.01999998 : 스폰레인지 8", 0.02f, 8.0f},
+    {30, "딜레이 0.01999998 : 스폰레인지 8", 0.02f, 8.0f},
+    {-3, "딜레이 1.4 : 스폰레인지 0.4", 1.4f, 0.4f},
+};
+
+TEST(DefenceNumbers, SpawnDelayAndScatterFollowTheDifficulty) {
+    for (const DifficultyCase& c : kDifficulties) {
         SCOPED_TRACE(c.difficulty);
         EXPECT_NEAR(ZombieSpawner::SpawnDelayOf(c.difficulty), c.delay, 1e-5);
         EXPECT_NEAR(ZombieSpawner::ScatterRadiusOf(c.difficulty), c.radius, 1e-5);
-        EXPECT_EQ(fmt::format("딜레이 {} : 스폰레인지 {}", ZombieSpawner::SpawnDelayOf(c.difficulty),
-                              ZombieSpawner::ScatterRadiusOf(c.difficulty)),
-                  c.line);
     }
-    PlayerPrefs::SetInt("ZombieDifficultyLevel", 12);
+}
+
+// Each point's log line gives its delay and scatter in their plain float text.
+class WaveLogLine : public DefenceGame, public ::testing::WithParamInterface<DifficultyCase> {};
+
+TEST_P(WaveLogLine, NamesTheSavedDifficultysDelayAndScatter) {
+    PlayerPrefs::SetInt("ZombieDifficultyLevel", GetParam().difficulty);
     startStage();
     EXPECT_TRUE(logged("zombieNum30"));
-    EXPECT_TRUE(logged("딜레이 0.71 : 스폰레인지 4.2"));
+    EXPECT_TRUE(logged(GetParam().line)) << "no line \"" << GetParam().line << "\"";
 }
+
+INSTANTIATE_TEST_SUITE_P(Difficulties, WaveLogLine, ::testing::ValuesIn(kDifficulties));
 
 // Step 1, stage 1: 30 zombies over two to four distinct points, the first
 // points of the draw taking one more; each zombie within the scatter of its point.

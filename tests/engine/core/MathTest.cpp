@@ -30,15 +30,35 @@ TEST(Math, LookRotationFacesTheDirection) {
     for (Vec3 d : dirs) expectNear(Quaternion::LookRotation(d) * Vec3::forward(), d.normalized());
 }
 
-TEST(Math, HelpersAtTheirEdges) {
-    EXPECT_EQ(Vec3(1e-6f, 0, 0).normalized(), Vec3::zero());
-    EXPECT_EQ(Vec3::MoveTowards({0, 0, 0}, {10, 0, 0}, 3), (Vec3{3, 0, 0}));
-    EXPECT_EQ(Vec3::MoveTowards({0, 0, 0}, {1, 0, 0}, 3), (Vec3{1, 0, 0}));
-    EXPECT_FLOAT_EQ(Mathf::PingPong(3.5f, 2.0f), 0.5f);
-    EXPECT_FLOAT_EQ(Mathf::MoveTowards(5, 0, 2), 3);
-    EXPECT_NEAR(Vec3::Angle({1, 0, 0}, {0, 0, 1}), 90.0f, 1e-4f);
-    EXPECT_NEAR(Quaternion::Angle(Quaternion::identity(), Quaternion::Euler(0, 30, 0)), 30.0f, 1e-3f);
-    Quaternion half = Quaternion::Slerp(Quaternion::identity(), Quaternion::Euler(0, 90, 0), 0.5f);
-    EXPECT_NEAR(half.eulerAngles().y, 45.0f, 1e-3f);
+// One behaviour a row: what each helper gives at the edge of its range.
+TEST(Math, VectorHelpersAtTheirEdges) {
+    struct Case {
+        const char* what;
+        Vec3 got, want;
+    };
+    const Case cases[] = {
+        {"a vector too short to have a direction normalizes to zero", Vec3(1e-6f, 0, 0).normalized(), Vec3::zero()},
+        {"MoveTowards takes one step of the given length", Vec3::MoveTowards({0, 0, 0}, {10, 0, 0}, 3), {3, 0, 0}},
+        {"MoveTowards stops at the target instead of passing it", Vec3::MoveTowards({0, 0, 0}, {1, 0, 0}, 3),
+         {1, 0, 0}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+}
+
+TEST(Math, ScalarAndAngleHelpersAtTheirEdges) {
+    struct Case {
+        const char* what;
+        float got, want, tolerance;
+    };
+    const Quaternion half = Quaternion::Slerp(Quaternion::identity(), Quaternion::Euler(0, 90, 0), 0.5f);
+    const Case cases[] = {
+        {"PingPong runs back down past its length", Mathf::PingPong(3.5f, 2.0f), 0.5f, 1e-6f},
+        {"Mathf::MoveTowards steps down towards a lower target", Mathf::MoveTowards(5, 0, 2), 3.0f, 1e-6f},
+        {"the angle between right and forward is a right angle", Vec3::Angle({1, 0, 0}, {0, 0, 1}), 90.0f, 1e-4f},
+        {"the angle between two rotations is their yaw apart",
+         Quaternion::Angle(Quaternion::identity(), Quaternion::Euler(0, 30, 0)), 30.0f, 1e-3f},
+        {"Slerp halfway to a 90 degree yaw is a 45 degree yaw", half.eulerAngles().y, 45.0f, 1e-3f},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(c.got, c.want, c.tolerance) << c.what;
 }
 }  // namespace

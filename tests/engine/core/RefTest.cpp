@@ -80,15 +80,19 @@ TEST_F(RefTest, CallThroughAGoneTargetIsLoggedAndCutsOnlyThatUpdate) {
     }
 }
 
-TEST_F(RefTest, CheckingAHandleNeverThrows) {
+TEST_F(RefTest, CheckingAGoneHandleNeverThrows) {
     killVictim();
     EXPECT_EQ(caller->target.get(), nullptr);
     EXPECT_FALSE(caller->target);
     EXPECT_TRUE(caller->target.wasSet());
     EXPECT_TRUE(caller->target == nullptr);
+}
+
+TEST_F(RefTest, ReachingThroughAGoneOrUnsetHandleThrows) {
+    killVictim();
+    EXPECT_THROW(*caller->pose, StaleReference);
     Ref<GameObject> empty;
     EXPECT_THROW(empty->name.size(), StaleReference) << "a handle never set is no better";
-    EXPECT_THROW(*caller->pose, StaleReference);
 }
 
 TEST_F(RefTest, StaleCallsInRoutinesAndBoundCallsEndOnlyThatHandler) {

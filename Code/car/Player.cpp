@@ -99,10 +99,6 @@ constexpr float kZombieReturnSeconds = 3.0f;
 constexpr float kFullGauge = 100.0f;
 const Vec3 kStartPosition{0, 1, 0};
 
-void SetShown(const Ref<GameObject>& obj, bool shown) {
-    if (GameObject* g = obj.get()) g->setActive(shown);
-}
-
 bool Shown(const Ref<GameObject>& obj) {
     GameObject* g = obj.get();
     return g && g->activeSelf();

@@ -59,14 +59,6 @@ constexpr const char* kDefenceScene = "Defence";
 constexpr float kRewardCountSeconds = 3.0f;
 constexpr int kRewardPerStageStep = 30;
 
-void SetText(const Ref<Text>& label, const std::string& value) {
-    if (Text* t = label.get()) t->text = value;
-}
-
-void SetShown(const Ref<GameObject>& obj, bool shown) {
-    if (GameObject* g = obj.get()) g->setActive(shown);
-}
-
 void SetButtonShown(const Ref<Button>& button, bool shown) {
     if (Button* b = button.get()) b->gameObject().setActive(shown);
 }

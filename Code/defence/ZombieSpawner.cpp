@@ -54,10 +54,6 @@ constexpr int kTopDifficulty = 24;
 constexpr float kNextDelaySeconds = 0.5f;
 constexpr const char* kZombieTag = "defenceZombie";
 
-void SetText(const Ref<Text>& label, const std::string& value) {
-    if (Text* t = label.get()) t->text = value;
-}
-
 void SetInteractable(const Ref<Button>& button, bool on) {
     if (Button* b = button.get()) b->interactable = on;
 }

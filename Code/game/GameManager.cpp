@@ -133,14 +133,6 @@ constexpr int kTopSavedZone = 8;
 constexpr int kDefenceStages = 10;
 
 // A gone object counts as none.
-void SetShown(const Ref<GameObject>& obj, bool shown) {
-    if (GameObject* g = obj.get()) g->setActive(shown);
-}
-
-void SetText(const Ref<Text>& label, const std::string& value) {
-    if (Text* t = label.get()) t->text = value;
-}
-
 void StopSource(const Ref<AudioSource>& source) {
     if (AudioSource* s = source.get()) s->Stop();
 }

@@ -29,10 +29,6 @@ const auto reg = ComponentType<PlaySceneCode>("PlaySceneCode")
                      .method("OnPause", &PlaySceneCode::OnPause)
                      .method("OnReseme", &PlaySceneCode::OnReseme);
 
-void SetShown(const Ref<GameObject>& obj, bool shown) {
-    if (GameObject* g = obj.get()) g->setActive(shown);
-}
-
 void HideDefencePopup(const GameManager& gm) {
     if (DefenceSceneLoad* d = gm.defenceSceneLoad.get()) SetShown(d->defencePopup, false);
 }

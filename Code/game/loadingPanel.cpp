@@ -8,10 +8,6 @@ const auto reg = ComponentType<loadingPanel>("loadingPanel")
                      .field("racingInfo", &loadingPanel::racingInfo)
                      .field("defenceInfo", &loadingPanel::defenceInfo)
                      .field("normalInfo", &loadingPanel::normalInfo);
-
-void SetShown(const Ref<GameObject>& obj, bool shown) {
-    if (GameObject* g = obj.get()) g->setActive(shown);
-}
 }  // namespace
 
 void loadingPanel::onEnable() {

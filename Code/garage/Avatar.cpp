@@ -86,10 +86,6 @@ std::string Localized(const LocalizationText& text) { return LocalizationManager
 
 std::string HiredKey(int index) { return fmt::format("SelectedAvatar_{}", index); }
 
-void SetText(const Ref<Text>& label, const std::string& value) {
-    if (Text* t = label.get()) t->text = value;
-}
-
 void SetInteractable(const Ref<Button>& button, bool on) {
     if (Button* b = button.get()) b->interactable = on;
 }

@@ -77,10 +77,6 @@ void SetInteractable(const Ref<Button>& button, bool on) {
     if (Button* b = button.get()) b->interactable = on;
 }
 
-void SetText(const Ref<Text>& label, const std::string& value) {
-    if (Text* t = label.get()) t->text = value;
-}
-
 // Raises the balance and writes it to "totalMoney".
 void AddMoney(int amount) {
     GameManager* gm = GameManager::Instance.get();

@@ -94,17 +94,9 @@ template <class... Args> std::string Pattern(const LocalizationText& text, Args.
     return fmt::format(fmt::runtime(LocalizationManager::GetLocalizedText(text)), args...);
 }
 
-void SetShown(const Ref<GameObject>& obj, bool shown) {
-    if (GameObject* g = obj.get()) g->setActive(shown);
-}
-
 bool IsShown(const Ref<GameObject>& obj) {
     const GameObject* g = obj.get();
     return g && g->activeSelf();
-}
-
-void SetText(const Ref<Text>& label, const std::string& value) {
-    if (Text* t = label.get()) t->text = value;
 }
 
 // An effect of the sound manager, played when the effect switch is on.

@@ -84,13 +84,6 @@ std::string RefundNote(const LocalizationText& text, int refund) {
            " 회수]";
 }
 
-void SetShown(const Ref<GameObject>& obj, bool shown) {
-    if (GameObject* g = obj.get()) g->setActive(shown);
-}
-
-void SetText(const Ref<Text>& label, const std::string& value) {
-    if (Text* t = label.get()) t->text = value;
-}
 }  // namespace
 
 std::string Tuning::LevelKey(int carIndex, const std::string& statName) {

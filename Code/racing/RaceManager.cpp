@@ -27,10 +27,6 @@ const auto reg = ComponentType<RaceManager>("RaceManager")
 const LocalizationManager::LocalizationText kFirstPlace{"1st place", "1위",    "第1位",   "1-е место",
                                                         "第一名",    "1. Platz", "1ᵉʳ Rang"};
 
-void SetText(const Ref<Text>& label, const std::string& value) {
-    if (Text* t = label.get()) t->text = value;
-}
-
 // One of the sound manager's effect sources; with onlyWhenOn, only while effects are on.
 void PlayEffect(Ref<AudioSource> Sounder::*source, bool onlyWhenOn = true) {
     GameManager* gm = GameManager::Instance.get();
@@ -39,9 +35,6 @@ void PlayEffect(Ref<AudioSource> Sounder::*source, bool onlyWhenOn = true) {
         if (AudioSource* a = ((*s).*source).get()) a->Play();
 }
 
-void SetShown(const Ref<GameObject>& obj, bool shown) {
-    if (GameObject* g = obj.get()) g->setActive(shown);
-}
 }  // namespace
 
 void RaceManager::awake() { Instance = this; }

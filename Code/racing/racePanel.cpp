@@ -24,10 +24,6 @@ using LText = LocalizationManager::LocalizationText;
 const LText kArea{"Area", "지역", "地域", "Регион", "地区", "Gebiet", "Région"};
 const LText kZone{"Zone", "구역", "ゾーン", "Зона", "区域", "Zone", "Zone"};
 
-void SetText(const Ref<Text>& label, const std::string& value) {
-    if (Text* t = label.get()) t->text = value;
-}
-
 void PlayClick(const GameManager& gm) {
     if (gm.efSound != 1) return;
     if (Sounder* s = gm.sounder.get())

@@ -47,14 +47,6 @@ constexpr float kNextDelay = 0.5f;     // real time before the next area or step
 constexpr float kCountUpDelay = 0.5f;  // scaled time before the bonus counts up
 constexpr float kCountUpSeconds = 3.0f;
 
-void SetShown(const Ref<GameObject>& obj, bool shown) {
-    if (GameObject* g = obj.get()) g->setActive(shown);
-}
-
-void SetText(const Ref<Text>& label, const std::string& value) {
-    if (Text* t = label.get()) t->text = value;
-}
-
 void SetUsable(const Ref<Button>& button, bool usable) {
     if (Button* b = button.get()) b->interactable = usable;
 }

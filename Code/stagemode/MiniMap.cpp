@@ -41,14 +41,6 @@ const auto reg = ComponentType<MiniMap>("MiniMap")
                      .method("OnResetButtonClick2", &MiniMap::OnResetButtonClick2)
                      .method("back", &MiniMap::back);
 
-void SetShown(const Ref<GameObject>& obj, bool shown) {
-    if (GameObject* g = obj.get()) g->setActive(shown);
-}
-
-void SetText(const Ref<Text>& label, const std::string& value) {
-    if (Text* t = label.get()) t->text = value;
-}
-
 void SetUsable(const Ref<Button>& button, bool usable) {
     if (Button* b = button.get()) b->interactable = usable;
 }

@@ -16,10 +16,6 @@ const auto reg = ComponentType<Restarter>("Restarter")
                      .method("OnNextStep", &Restarter::OnNextStep)
                      .method("allClear", &Restarter::allClear)
                      .method("OnContinue", &Restarter::OnContinue);
-
-void SetShown(const Ref<GameObject>& obj, bool shown) {
-    if (GameObject* g = obj.get()) g->setActive(shown);
-}
 }  // namespace
 
 void Restarter::OnNext() {

@@ -35,14 +35,6 @@ const auto reg = ComponentType<ResultAction>("ResultAction")
 constexpr float kCountUpSeconds = 1.5f;
 constexpr float kHoldSeconds = 3.0f;
 
-void SetShown(const Ref<GameObject>& obj, bool shown) {
-    if (GameObject* g = obj.get()) g->setActive(shown);
-}
-
-void SetText(const Ref<Text>& label, const std::string& value) {
-    if (Text* t = label.get()) t->text = value;
-}
-
 void ShowTextObject(const Ref<Text>& label, bool shown) {
     if (Text* t = label.get()) t->gameObject().setActive(shown);
 }

@@ -41,10 +41,6 @@ constexpr float kPopupSeconds = 1.0f;
 
 std::string L(const LText& text) { return LocalizationManager::GetLocalizedText(text); }
 
-void SetText(const Ref<Text>& label, const std::string& value) {
-    if (Text* t = label.get()) t->text = value;
-}
-
 void SetUsable(const Ref<Button>& button, bool usable) {
     if (Button* b = button.get()) b->interactable = usable;
 }

@@ -8,10 +8,6 @@ const auto reg = ComponentType<SetStage>("SetStage")
                      .field("raceCars", &SetStage::raceCars)
                      .field("moveCars", &SetStage::moveCars)
                      .field("starItems", &SetStage::starItems);
-
-void SetShown(const Ref<GameObject>& obj, bool shown) {
-    if (GameObject* g = obj.get()) g->setActive(shown);
-}
 }  // namespace
 
 void SetStage::onEnable() {

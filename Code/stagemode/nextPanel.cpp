@@ -37,9 +37,6 @@ const LText kNoRecord{"No Record", "기록 없음", "記録なし", "Нет за
 
 std::string L(const LText& text) { return LocalizationManager::GetLocalizedText(text); }
 
-void SetText(const Ref<Text>& label, const std::string& value) {
-    if (Text* t = label.get()) t->text = value;
-}
 }  // namespace
 
 int nextPanel::ZoneReward(int stage, int level, int step) { return (100 * stage + 10 * level + 10) * step; }

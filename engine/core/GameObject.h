@@ -123,3 +123,8 @@ template <class T> T* GameObject::addComponent() {
     c->engineState().frameHooks = frameHooksOf<T>();
     return static_cast<T*>(addComponentInstance(std::move(c), true));
 }
+
+// Shows or hides the object a handle names; nothing happens when the handle was never set or its object is gone.
+inline void SetShown(const Ref<GameObject>& obj, bool shown) {
+    if (GameObject* g = obj.get()) g->setActive(shown);
+}

@@ -67,6 +67,11 @@ public:
     float lineSpacing = 1.0f;
 };
 
+// Writes a label's text through its handle; nothing happens when the handle was never set or its label is gone.
+inline void SetText(const Ref<Text>& label, const std::string& value) {
+    if (Text* t = label.get()) t->text = value;
+}
+
 template <> struct EnumNames<Image::Type> {
     static constexpr bool known = true;
     static constexpr std::string_view names[] = {"Simple", "Sliced", "Tiled", "Filled"};

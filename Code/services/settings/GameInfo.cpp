@@ -18,10 +18,6 @@ const auto reg = ComponentType<ControlSwitcher>("ControlSwitcher")
                      .method("SetMobileActive", &ControlSwitcher::SetMobileActive)
                      .method("SetComputerActive", &ControlSwitcher::SetComputerActive)
                      .method("SetrearViewCamera", &ControlSwitcher::SetrearViewCamera);
-
-void SetShown(const Ref<GameObject>& obj, bool shown) {
-    if (GameObject* g = obj.get()) g->setActive(shown);
-}
 }  // namespace
 
 void ControlSwitcher::start() {

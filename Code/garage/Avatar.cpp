@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 
@@ -11,6 +12,7 @@
 #include "Code/garage/AvatarSceneLoad.h"
 #include "Code/services/localization/LocalizationManager.h"
 #include "Code/services/money/CurrencyFormatter.h"
+#include "Code/services/money/Money.h"
 #include "engine/core/Log.h"
 #include "engine/locale/Localization.h"
 #include "engine/prefs/Prefs.h"
@@ -216,7 +218,7 @@ void Avatar::onEnable() {
 }
 
 void Avatar::readBalance() {
-    totalMoney = PlayerPrefs::GetInt("totalMoney", 0);
+    totalMoney = Money::ReadSaved();
     if (GameManager* gm = GameManager::Instance.get()) gm->totalMoney = totalMoney;
 }
 
@@ -337,9 +339,9 @@ void Avatar::BuySelectedAvatar() {
             return;
         }
         // Only the key: the lobby reads the balance again when it is shown.
-        totalMoney -= d.price;
+        totalMoney = Money::Add(totalMoney, -static_cast<std::int64_t>(d.price));
         writeBalance();
-        PlayerPrefs::SetInt("totalMoney", totalMoney);
+        Money::WriteSaved(totalMoney);
     }
     PlayerPrefs::SetInt(HiredKey(selectedAvatar), 1);
     OpenAlert(d.name + "를 채용 했습니다!");

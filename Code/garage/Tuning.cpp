@@ -8,6 +8,7 @@
 #include "Code/garage/Skiner.h"
 #include "Code/services/localization/LocalizationManager.h"
 #include "Code/services/money/CurrencyFormatter.h"
+#include "Code/services/money/Money.h"
 #include "Code/services/sound/Sounder.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -106,7 +107,7 @@ void Tuning::onEnable() {
     if (!gm) return;
     LocalizationManager::InitLanguageFromLocale();
     if (Skiner* lobby = skiner.get()) lobby->LoadCarPurchases();
-    gm->totalMoney = PlayerPrefs::GetInt("totalMoney", 0);
+    gm->totalMoney = Money::ReadSaved();
     UpdateTotalUI();
 
     selectedCarIndex = gm->SelCar;
@@ -213,10 +214,10 @@ void Tuning::TryUpgrade(int upgradeIndex) {
         SetShown(insufficientFundsPopup, true);
         playEffect(&Sounder::Alert);
     } else {
-        gm->totalMoney -= cost;
+        gm->totalMoney = Money::Add(gm->totalMoney, -cost);
         ++level;
         PlayerPrefs::SetInt(LevelKey(selectedCarIndex, upgradeNames[static_cast<size_t>(upgradeIndex)]), level);
-        PlayerPrefs::SetInt("totalMoney", gm->totalMoney);
+        Money::WriteSaved(gm->totalMoney);
         UpdateUI();
         showSuccess(fmt::format("{0}{1}", level, LocalizationManager::GetLocalizedText(UpgradeDoneText())));
         playEffect(&Sounder::SuccessUp);
@@ -262,8 +263,7 @@ void Tuning::ExecuteDowngrade(int downgradeIndex) {
     --level;
     const int refund = GetUpgradeCost(downgradeIndex) / 2;
     PlayerPrefs::SetInt(LevelKey(selectedCarIndex, upgradeNames[static_cast<size_t>(downgradeIndex)]), level);
-    gm->totalMoney += refund;
-    PlayerPrefs::SetInt("totalMoney", gm->totalMoney);
+    Money::AddToBalance(*gm, refund);
     PlayerPrefs::Save();
     UpdateTotalUI();
     UpdateUI();

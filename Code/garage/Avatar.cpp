@@ -186,6 +186,8 @@ void Avatar::LoadAvatarDataFromCSV() {
         try {
             std::string name = Trim(fields[1]);
             const int price = ParseInt(Trim(fields[2]));
+            // A negative price would pay the player for the hire.
+            if (price < 0) throw std::invalid_argument(fmt::format("the price {} is below 0", price));
             const int freeStage = ParseInt(Trim(fields[3]));
             std::string ment = Trim(fields[4]);
             std::string story = Trim(fields[5]);

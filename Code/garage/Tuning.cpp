@@ -6,6 +6,7 @@
 
 #include "Code/game/GameManager.h"
 #include "Code/garage/Skiner.h"
+#include "Code/services/localization/Caption.h"
 #include "Code/services/localization/LocalizationManager.h"
 #include "Code/services/money/CurrencyFormatter.h"
 #include "Code/services/money/Money.h"
@@ -50,6 +51,9 @@ const auto reg = ComponentType<Tuning>("Tuning")
                      .method("backStart", &Tuning::backStart);
 
 using LocalizationText = LocalizationManager::LocalizationText;
+
+// The screen's caption table; the short-money line is written from it.
+constexpr const char* kTuningCaptions = "texts/captions/tuning.json";
 
 LocalizationText OwnedText() {
     return {"Owned", "보유", "所持", "В наличии", "持有", "Besitzt", "Possédé"};
@@ -210,8 +214,8 @@ void Tuning::TryUpgrade(int upgradeIndex) {
     if (level >= maxUpgradeLevel) {
         showAlert(LocalizationManager::GetLocalizedText(MaxedOutText()));
     } else if (const int cost = GetUpgradeCost(upgradeIndex); gm->totalMoney < cost) {
-        // The popup keeps the text it holds: its own short-money line.
-        SetShown(insufficientFundsPopup, true);
+        // The refusal says why itself: the popup may still hold an earlier message.
+        showAlert(Caption::Get(kTuningCaptions, "short_money"));
         playEffect(&Sounder::Alert);
     } else {
         gm->totalMoney = Money::Add(gm->totalMoney, -cost);

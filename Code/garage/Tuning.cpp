@@ -295,8 +295,8 @@ bool Tuning::isStatIndex(int index) const {
     return false;
 }
 
-// The popup is shown before its text is written, so the text's own caption
-// (filled when it is shown) does not cover the message.
+// Every message of the alert popup writes its text: the text has no caption
+// of its own, so a message never shows another one's line.
 void Tuning::showAlert(const std::string& message) {
     SetShown(insufficientFundsPopup, true);
     SetText(alertText, message);

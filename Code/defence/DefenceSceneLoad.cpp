@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 #include "Code/car/Player.h"
 #include "Code/defence/DefenceTexts.h"
@@ -12,6 +11,7 @@
 #include "Code/defence/defenceEnviroment.h"
 #include "Code/game/GameManager.h"
 #include "Code/services/money/CurrencyFormatter.h"
+#include "Code/services/money/Money.h"
 #include "Code/services/sound/Sounder.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -83,13 +83,6 @@ void StopFx(const Ref<ParticleSystem>& fx) {
     }
 }
 
-// Money additions stop at the largest amount an int holds.
-int SaturatedAdd(int balance, std::int64_t amount) {
-    return static_cast<int>(std::clamp<std::int64_t>(static_cast<std::int64_t>(balance) + amount,
-                                                     std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
-}
-
 // The live "Defence" scene: loaded and not on its way out.
 Scene* LiveDefenceScene() {
     Scene* s = World::current().sceneByName(kDefenceScene);
@@ -98,7 +91,7 @@ Scene* LiveDefenceScene() {
 }  // namespace
 
 int DefenceSceneLoad::StageReward(int step, int stage) {
-    return SaturatedAdd(0, static_cast<std::int64_t>(step) * stage * kRewardPerStageStep);
+    return Money::Add(0, static_cast<std::int64_t>(step) * stage * kRewardPerStageStep);
 }
 
 // --- creation, enable and disable ---
@@ -119,7 +112,7 @@ void DefenceSceneLoad::start() {
 }
 
 void DefenceSceneLoad::onEnable() {
-    if (GameManager* gm = GameManager::Instance.get()) gm->totalMoney = PlayerPrefs::GetInt("totalMoney", 0);
+    if (GameManager* gm = GameManager::Instance.get()) gm->totalMoney = Money::ReadSaved();
     if (SceneManager* scenes = World::current().system<SceneManager>()) {
         Ref<DefenceSceneLoad> self = this;
         loadedListener_ = scenes->sceneLoaded.addListener([self](Scene* scene, LoadSceneMode) {
@@ -308,9 +301,7 @@ Routine DefenceSceneLoad::rewardDisplay(int rewardMondy) {
     GameManager* gm = GameManager::Instance.get();
     if (!gm) co_return;
     const int start = gm->totalMoney;
-    const int target = SaturatedAdd(start, rewardMondy);
-    gm->totalMoney = target;
-    PlayerPrefs::SetInt("totalMoney", target);
+    const int target = Money::AddToBalance(*gm, rewardMondy);
     PlayerPrefs::Save();
     PlayEffect(&Sounder::moneySound);
     float elapsed = 0;

@@ -17,6 +17,7 @@
 #include "Code/racing/RaceManager.h"
 #include "Code/services/localization/LocalizationManager.h"
 #include "Code/services/money/CurrencyFormatter.h"
+#include "Code/services/money/Money.h"
 #include "Code/services/sound/Sounder.h"
 #include "Code/stagemode/CountdownTimer.h"
 #include "Code/stagemode/ResultAction.h"
@@ -181,7 +182,7 @@ void GameManager::InitializeGameData() {
     racingStage = LoadOrInitialize("racingStage", 1);
     racingLevel = LoadOrInitialize("racingLevel", 0);
     level = LoadOrInitialize("Level", 0);
-    totalMoney = LoadOrInitialize("totalMoney", 0);
+    totalMoney = LoadOrInitialize(Money::kBalanceKey, 0);
     isRacingAllClear = LoadOrInitialize("isRacingAllClear", 0);
     isNormalAllClear = LoadOrInitialize("isNormalAllClear", 0);
     isRearViewCamera = LoadOrInitialize("isRearViewCamera", 0);
@@ -212,7 +213,7 @@ void GameManager::KeepSavedProgressInRange() {
     changed |= ClampSavedKey("racingStage", racingStage, 1, maxStage);
     changed |= ClampSavedKey("racingLevel", racingLevel, 0, kTopSavedZone);
     changed |= ClampSavedKey("Level", level, 0, kTopSavedZone);
-    changed |= ClampSavedKey("totalMoney", totalMoney, 0, std::numeric_limits<int>::max());
+    changed |= ClampSavedKey(Money::kBalanceKey, totalMoney, 0, std::numeric_limits<int>::max());
     changed |= ClampSavedKey("Oil", oil, 0, oilMax);
     if (changed) PlayerPrefs::Save();
 }

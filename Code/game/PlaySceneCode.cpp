@@ -6,6 +6,7 @@
 #include "Code/defence/DefenceSceneLoad.h"
 #include "Code/game/GameManager.h"
 #include "Code/services/money/CurrencyFormatter.h"
+#include "Code/services/money/Money.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/Registry.h"
@@ -38,7 +39,7 @@ void PlaySceneCode::onEnable() {
     GameManager* gm = GameManager::Instance.get();
     if (!gm) return;
     SetShown(defenceUI, gm->defenceMode);
-    const int storedMoney = PlayerPrefs::GetInt("totalMoney", 0);
+    const int storedMoney = Money::ReadSaved();
     if (Text* t = gm->oilTxt.get()) t->text = fmt::format("{}", gm->oil);
     if (Text* t = totalMoneyTxt.get()) t->text = CurrencyFormatter::FormatLocalizedMoney(storedMoney);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 
@@ -11,6 +12,7 @@
 #include "Code/garage/AvatarSceneLoad.h"
 #include "Code/services/localization/LocalizationManager.h"
 #include "Code/services/money/CurrencyFormatter.h"
+#include "Code/services/money/Money.h"
 #include "engine/core/Log.h"
 #include "engine/locale/Localization.h"
 #include "engine/prefs/Prefs.h"
@@ -180,6 +182,8 @@ void Avatar::LoadAvatarDataFromCSV() {
         try {
             std::string name = Trim(fields[1]);
             const int price = ParseInt(Trim(fields[2]));
+            // A negative price would pay the player for the hire.
+            if (price < 0) throw std::invalid_argument(fmt::format("the price {} is below 0", price));
             const int freeStage = ParseInt(Trim(fields[3]));
             std::string ment = Trim(fields[4]);
             std::string story = Trim(fields[5]);
@@ -212,7 +216,7 @@ void Avatar::onEnable() {
 }
 
 void Avatar::readBalance() {
-    totalMoney = PlayerPrefs::GetInt("totalMoney", 0);
+    totalMoney = Money::ReadSaved();
     if (GameManager* gm = GameManager::Instance.get()) gm->totalMoney = totalMoney;
 }
 
@@ -333,9 +337,9 @@ void Avatar::BuySelectedAvatar() {
             return;
         }
         // Only the key: the lobby reads the balance again when it is shown.
-        totalMoney -= d.price;
+        totalMoney = Money::Add(totalMoney, -static_cast<std::int64_t>(d.price));
         writeBalance();
-        PlayerPrefs::SetInt("totalMoney", totalMoney);
+        Money::WriteSaved(totalMoney);
     }
     PlayerPrefs::SetInt(HiredKey(selectedAvatar), 1);
     OpenAlert(d.name + "를 채용 했습니다!");

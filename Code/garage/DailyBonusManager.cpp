@@ -7,6 +7,7 @@
 #include "Code/services/ads/VexaManager.h"
 #include "Code/services/localization/LocalizationManager.h"
 #include "Code/services/money/CurrencyFormatter.h"
+#include "Code/services/money/Money.h"
 #include "Code/services/sound/Sounder.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -84,8 +85,7 @@ void AddMoney(int amount) {
         Log::error("DailyBonusManager: no GameManager; the bonus is not paid");
         return;
     }
-    gm->totalMoney += amount;
-    PlayerPrefs::SetInt("totalMoney", gm->totalMoney);
+    Money::AddToBalance(*gm, amount);
 }
 }  // namespace
 

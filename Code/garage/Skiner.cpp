@@ -8,6 +8,7 @@
 #include "Code/game/GameManager.h"
 #include "Code/services/localization/LocalizationManager.h"
 #include "Code/services/money/CurrencyFormatter.h"
+#include "Code/services/money/Money.h"
 #include "Code/services/sound/Sounder.h"
 #include "Code/stagemode/CameraColorSwitcher.h"
 #include "engine/audio/AudioSource.h"
@@ -121,7 +122,7 @@ void Skiner::onEnable() {
     ApplyLightingSettings();
     LoadCarPurchases();
     LoadAvatar(PlayerPrefs::GetInt("SelectedAvatar", 0));
-    gm->totalMoney = PlayerPrefs::GetInt("totalMoney", 0);
+    gm->totalMoney = Money::ReadSaved();
     writeBalance();
     showTabMarks(currentMode(*gm));
 
@@ -294,9 +295,9 @@ void Skiner::PurchaseCar(int CarNum) {
     if (!isCarIndex(CarNum, "PurchaseCar")) return;
     const int price = carPrices[static_cast<size_t>(CarNum)];
     if (gm->totalMoney < price) return;
-    gm->totalMoney -= price;
+    gm->totalMoney = Money::Add(gm->totalMoney, -price);
     PlayerPrefs::SetInt(fmt::format("CarPurchased_{}", CarNum), 1);
-    PlayerPrefs::SetInt("totalMoney", gm->totalMoney);
+    Money::WriteSaved(gm->totalMoney);
     PlayerPrefs::Save();
     writeBalance();
     isCarPurchased[static_cast<size_t>(CarNum)] = true;

@@ -6,8 +6,10 @@
 
 #include "Code/game/GameManager.h"
 #include "Code/garage/Skiner.h"
+#include "Code/services/localization/Caption.h"
 #include "Code/services/localization/LocalizationManager.h"
 #include "Code/services/money/CurrencyFormatter.h"
+#include "Code/services/money/Money.h"
 #include "Code/services/sound/Sounder.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -49,6 +51,9 @@ const auto reg = ComponentType<Tuning>("Tuning")
                      .method("backStart", &Tuning::backStart);
 
 using LocalizationText = LocalizationManager::LocalizationText;
+
+// The screen's caption table; the short-money line is written from it.
+constexpr const char* kTuningCaptions = "texts/captions/tuning.json";
 
 LocalizationText OwnedText() {
     return {"Owned", "보유", "所持", "В наличии", "持有", "Besitzt", "Possédé"};
@@ -99,7 +104,7 @@ void Tuning::onEnable() {
     if (!gm) return;
     LocalizationManager::InitLanguageFromLocale();
     if (Skiner* lobby = skiner.get()) lobby->LoadCarPurchases();
-    gm->totalMoney = PlayerPrefs::GetInt("totalMoney", 0);
+    gm->totalMoney = Money::ReadSaved();
     UpdateTotalUI();
 
     selectedCarIndex = gm->SelCar;
@@ -202,14 +207,14 @@ void Tuning::TryUpgrade(int upgradeIndex) {
     if (level >= maxUpgradeLevel) {
         showAlert(LocalizationManager::GetLocalizedText(MaxedOutText()));
     } else if (const int cost = GetUpgradeCost(upgradeIndex); gm->totalMoney < cost) {
-        // The popup keeps the text it holds: its own short-money line.
-        SetShown(insufficientFundsPopup, true);
+        // The refusal says why itself: the popup may still hold an earlier message.
+        showAlert(Caption::Get(kTuningCaptions, "short_money"));
         playEffect(&Sounder::Alert);
     } else {
-        gm->totalMoney -= cost;
+        gm->totalMoney = Money::Add(gm->totalMoney, -cost);
         ++level;
         PlayerPrefs::SetInt(LevelKey(selectedCarIndex, upgradeNames[static_cast<size_t>(upgradeIndex)]), level);
-        PlayerPrefs::SetInt("totalMoney", gm->totalMoney);
+        Money::WriteSaved(gm->totalMoney);
         UpdateUI();
         showSuccess(fmt::format("{0}{1}", level, LocalizationManager::GetLocalizedText(UpgradeDoneText())));
         playEffect(&Sounder::SuccessUp);
@@ -255,8 +260,7 @@ void Tuning::ExecuteDowngrade(int downgradeIndex) {
     --level;
     const int refund = GetUpgradeCost(downgradeIndex) / 2;
     PlayerPrefs::SetInt(LevelKey(selectedCarIndex, upgradeNames[static_cast<size_t>(downgradeIndex)]), level);
-    gm->totalMoney += refund;
-    PlayerPrefs::SetInt("totalMoney", gm->totalMoney);
+    Money::AddToBalance(*gm, refund);
     PlayerPrefs::Save();
     UpdateTotalUI();
     UpdateUI();
@@ -284,8 +288,8 @@ bool Tuning::isStatIndex(int index) const {
     return false;
 }
 
-// The popup is shown before its text is written, so the text's own caption
-// (filled when it is shown) does not cover the message.
+// Every message of the alert popup writes its text: the text has no caption
+// of its own, so a message never shows another one's line.
 void Tuning::showAlert(const std::string& message) {
     SetShown(insufficientFundsPopup, true);
     SetText(alertText, message);

@@ -8,6 +8,7 @@
 #include "Code/game/GameManager.h"
 #include "Code/services/localization/LocalizationManager.h"
 #include "Code/services/money/CurrencyFormatter.h"
+#include "Code/services/money/Money.h"
 #include "Code/services/sound/Sounder.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -104,10 +105,7 @@ void End::showCar(int carIndex) {
 
 Routine End::UpdateClearBonusDisplay(int targetBonusMoney) {
     // Paid in full the moment the screen shows; the next explicit save stores it.
-    if (GameManager* gm = GameManager::Instance.get()) {
-        gm->totalMoney += targetBonusMoney;
-        PlayerPrefs::SetInt("totalMoney", gm->totalMoney);
-    }
+    if (GameManager* gm = GameManager::Instance.get()) Money::AddToBalance(*gm, targetBonusMoney);
     co_await WaitForSeconds(kCountUpDelay);
     float elapsed = 0.0f;
     const float bonus = static_cast<float>(targetBonusMoney);

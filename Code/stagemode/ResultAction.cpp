@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <tuple>
 
 #include "Code/car/Player.h"
 #include "Code/game/GameManager.h"
 #include "Code/services/money/CurrencyFormatter.h"
+#include "Code/services/money/Money.h"
 #include "Code/stagemode/CountdownTimer.h"
 #include "Code/stagemode/Stages.h"
 #include "engine/core/Log.h"
@@ -127,18 +129,19 @@ Routine ResultAction::UpdateMoneyDisplay(Ref<Player> player) {
 
     gm = GameManager::Instance.get();
     if (!gm) co_return;
-    const int total = baseMoney + zombieMoney + avatarBonus + bonus;
+    const int total =
+        Money::Add(0, static_cast<std::int64_t>(baseMoney) + zombieMoney + avatarBonus + bonus);
     if (!gm->racingMode && !gm->defenceMode) SaveBestScore(area, zone, stepNumber, total);
 
     const int oldBalance = gm->totalMoney;
-    const int newBalance = oldBalance + total;
+    const int newBalance = Money::Add(oldBalance, total);
     co_await startRoutine(UpdateMoney(totalMoneyTxt, newBalance, kCountUpSeconds, oldBalance));
 
     gm = GameManager::Instance.get();
     if (!gm) co_return;
     SetText(totalMoneyTxt, CurrencyFormatter::FormatLocalizedMoney(newBalance));
     gm->totalMoney = newBalance;
-    PlayerPrefs::SetInt("totalMoney", newBalance);
+    Money::WriteSaved(newBalance);
     PlayerPrefs::Save();
 
     Player* car = player.get();

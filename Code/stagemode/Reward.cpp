@@ -7,6 +7,7 @@
 #include "Code/game/GameManager.h"
 #include "Code/services/localization/LocalizationManager.h"
 #include "Code/services/money/CurrencyFormatter.h"
+#include "Code/services/money/Money.h"
 #include "Code/services/sound/Sounder.h"
 #include "Code/stagemode/ResultAction.h"
 #include "Code/stagemode/nextPanel.h"
@@ -143,9 +144,9 @@ bool Reward::claimReward(int stage, int level, int step) {
     rewardAmount = nextPanel::ZoneReward(stage, level, step);
     GameManager* gm = GameManager::Instance.get();
     // The key is the balance of record: a sum only the key holds is not lost.
-    const int balance = PlayerPrefs::GetInt("totalMoney", 0) + rewardAmount;
+    const int balance = Money::Add(Money::ReadSaved(), rewardAmount);
     if (gm) gm->totalMoney = balance;
-    PlayerPrefs::SetInt("totalMoney", balance);
+    Money::WriteSaved(balance);
     PlayerPrefs::SetInt(ClaimKey(stage, level, step), 1);
     PlayerPrefs::Save();
     SetText(rewardTxt, L(kClaimed));

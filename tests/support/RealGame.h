@@ -1,6 +1,7 @@
 // The real game headless: every engine system the executable installs, the
 // store in memory, the device locale given, and the real main scene loaded
-// from assets/. For tests that walk the game's own screens.
+// from assets/. For tests that walk the game's own screens. With a store path the
+// store is that file, so a later RealGame on the same path is the next launch.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,10 +26,10 @@
 struct RealGame {
     World world;
 
-    explicit RealGame(const std::string& deviceLocale) {
+    explicit RealGame(const std::string& deviceLocale, const std::string& storePath = "") {
         world.log().setEcho(false);
         auto& assets = world.addSystem<AssetStore>(std::string(COURIER_SOURCE_DIR) + "/assets");
-        world.addSystem<PrefsStore>("");
+        world.addSystem<PrefsStore>(storePath);
         world.addSystem<InputSystem>();
         world.addSystem<LocalizationSettings>(deviceLocale, assets.fullPath("settings/locales.json"));
         world.addSystem<CultureSettings>();

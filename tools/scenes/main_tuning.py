@@ -121,8 +121,7 @@ def tuning():
         car_models(),
         car_buttons(),
         stats_panel(),
-        note("AlertPopup", CAR_X, ACCENT_RACING, "tuning_alertText", cap("tuning", "short_money"),
-             id="tuning_alertPopup"),
+        note("AlertPopup", CAR_X, ACCENT_RACING, "tuning_alertText", id="tuning_alertPopup"),
         note("SuccessPopup", 320, ACCENT_NORMAL, "tuning_successText", id="tuning_successPopup"),
         confirm_popup(),
     ])

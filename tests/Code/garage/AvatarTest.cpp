@@ -186,6 +186,23 @@ TEST_F(DriverScreen, TheLoaderSkipsBadRowsAndLogsTheirLineNumbers) {
     EXPECT_TRUE(logged("CSV 로딩 완료: 2개 아바타 불러옴."));
 }
 
+TEST_F(DriverScreen, ANegativePriceIsABadRowAndTheFreeStepAndBonusKeepTheirSign) {
+    start("id,name,price,freeStage,ment,story,skill,buff\n"
+          "d0,Sam,0,0,Hi,Rookie,0,None\n"
+          "d1,Cheat,-1000,9,Hi,Pays you,5,None\n"
+          "d2,Wrap,-2147483648,9,Hi,Wraps,5,None\n"
+          "d3,Odd,500,-3,Hi,Signed,-20,None\n");
+    Avatar* avatar = open();
+    ASSERT_NE(avatar, nullptr);
+    ASSERT_EQ(avatar->avatarList.size(), 2u);
+    EXPECT_EQ(avatar->avatarList[1].name, "Odd");
+    EXPECT_EQ(avatar->avatarList[1].freeStage, -3);
+    EXPECT_EQ(avatar->avatarList[1].skill, -20);
+    EXPECT_TRUE(logged("CSV 파싱 오류 (줄 2): the price -1000 is below 0"));
+    EXPECT_TRUE(logged("CSV 파싱 오류 (줄 3): the price -2147483648 is below 0"));
+    EXPECT_TRUE(logged("CSV 로딩 완료: 2개 아바타 불러옴."));
+}
+
 TEST_F(DriverScreen, AHeaderOnlyAssetGivesNoDriverAndTheIndexErrors) {
     start("id,name,price,freeStage,ment,story,skill,buff");
     Avatar* avatar = open();

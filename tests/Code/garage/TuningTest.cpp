@@ -1,6 +1,7 @@
 // The tuning screen: the cost table and refunds, upgrades and downgrades with
 // their keys and saves, the refusals, the confirmation's buttons, the car lock
 // and the car buttons.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -119,8 +120,14 @@ protected:
     Tuning* tuning = nullptr;
 
     void SetUp() override { LocalizationManager::CurrentLanguage = "en"; }
+    void TearDown() override { LocalizationManager::CurrentLanguage = "en"; }
 
     void start(int money = 0) {
+        // The screen's caption table, which its short-money line is read from.
+        std::filesystem::create_directories(dir / "texts/captions");
+        std::filesystem::copy_file(std::string(COURIER_SOURCE_DIR) + "/assets/texts/captions/tuning.json",
+                                   dir / "texts/captions/tuning.json",
+                                   std::filesystem::copy_options::overwrite_existing);
         makeWorld();
         gm = &loadMain(TuningScene());
         tuning = obj("Tuning")->getComponent<Tuning>();
@@ -241,8 +248,9 @@ TEST_F(TuningScreen, SpeedAtEightReachesMaxThenRefuses) {
     EXPECT_EQ(storedLevel(0, 0), 9);
 }
 
-TEST_F(TuningScreen, ShortMoneyShowsThePopupTextAndTheAlertSound) {
+TEST_F(TuningScreen, ShortMoneyWritesItsOwnLineAndTheAlertSound) {
     start(139);
+    level(0, 2, 9);
     show();
     const int alerts = plays("Alert");
     tuning->UpgradeSpeed();
@@ -253,6 +261,20 @@ TEST_F(TuningScreen, ShortMoneyShowsThePopupTextAndTheAlertSound) {
     EXPECT_FALSE(PlayerPrefs::HasKey("Car0_SpeedLevel"));
     runSeconds(1.6);
     EXPECT_FALSE(shown("Tuning/Alert"));
+
+    // Within 1.5 s of another message the popup still holds that message: the
+    // refusal replaces it, so the text and the alert sound agree.
+    tuning->UpgradeEngine();
+    EXPECT_EQ(textOf("Tuning/Alert/Text"), "Maxed Out!");
+    runSeconds(0.5);
+    tuning->UpgradeSpeed();
+    EXPECT_EQ(textOf("Tuning/Alert/Text"), "Not enough money!");
+    EXPECT_EQ(plays("Alert"), alerts + 2);
+
+    LocalizationManager::CurrentLanguage = "ko";
+    tuning->UpgradeEngine();
+    tuning->UpgradeSpeed();
+    EXPECT_EQ(textOf("Tuning/Alert/Text"), "금액이 부족합니다!");
 }
 
 // --- downgrade ---

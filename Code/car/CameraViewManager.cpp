@@ -2,10 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <string>
 
 #include "Code/car/FollowCamera.h"
 #include "Code/game/GameManager.h"
+#include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Selectable.h"
@@ -36,9 +38,17 @@ void Set(const Ref<Scrollbar>& bar, float value) {
     if (Scrollbar* s = bar.get()) s->setValue(value);
 }
 
-// A stored key replaces the value; a key never written leaves it.
+// A stored key replaces the value; a key never written leaves it. A stored
+// value that is not a finite number would put the camera nowhere: it leaves
+// the value too.
 void ReadSaved(const std::string& key, float& value) {
-    if (PlayerPrefs::HasKey(key)) value = PlayerPrefs::GetFloat(key);
+    if (!PlayerPrefs::HasKey(key)) return;
+    const float saved = PlayerPrefs::GetFloat(key, value);
+    if (std::isfinite(saved)) {
+        value = saved;
+        return;
+    }
+    Log::warning(fmt::format("CameraViewManager: saved \"{}\" of {} is not a number; keeping {}", key, saved, value));
 }
 }  // namespace
 

@@ -203,11 +203,11 @@ void Player::LoadUpgradeData() {
     const int engineLevel = PlayerPrefs::GetInt(fmt::format("Car{0}_EngineLevel", n), 0);
     const int brakeLevel = PlayerPrefs::GetInt(fmt::format("Car{0}_BrakeLevel", n), 0);
     const int steeringLevel = PlayerPrefs::GetInt(fmt::format("Car{0}_SteeringLevel", n), 0);
-    const float buffSpeed = PlayerPrefs::GetFloat("buffSpeed", 0);
-    const float buffBoost = PlayerPrefs::GetFloat("buffBoost", 0);
-    const float buffEngine = PlayerPrefs::GetFloat("buffEngine", 0);
-    const float buffBrake = PlayerPrefs::GetFloat("buffBrake", 0);
-    const float buffSteering = PlayerPrefs::GetFloat("buffSteering", 0);
+    const float buffSpeed = ReadBuff("buffSpeed");
+    const float buffBoost = ReadBuff("buffBoost");
+    const float buffEngine = ReadBuff("buffEngine");
+    const float buffBrake = ReadBuff("buffBrake");
+    const float buffSteering = ReadBuff("buffSteering");
     Log::info(fmt::format("Buff Values - Speed:{0}, Boost:{1}, Engine:{2}, Brake:{3}, Steering:{4}",
                           GeneralFloat(buffSpeed), GeneralFloat(buffBoost), GeneralFloat(buffEngine),
                           GeneralFloat(buffBrake), GeneralFloat(buffSteering)));
@@ -219,6 +219,17 @@ void Player::LoadUpgradeData() {
     accelerationRateOld = accelerationRate;
     movePowerOld = movePower;
     deceleration = decelerationRate;
+}
+
+// A driver's buff only ever adds to a stat: a stored value that is not a
+// finite number, or is below 0, would stall the car or send it backwards, so
+// it counts as no buff.
+float Player::ReadBuff(const char* key) const {
+    const float value = PlayerPrefs::GetFloat(key, 0);
+    if (std::isfinite(value) && value >= 0) return value;
+    Log::warning(fmt::format("Player '{}': saved \"{}\" of {} is not a buff (a number of at least 0); using 0",
+                             gameObject().name, key, value));
+    return 0;
 }
 
 // The table's entry for a tuning level; a level the table does not cover is
@@ -451,6 +462,8 @@ void Player::HandleMovement() {
             }
         } else if (v != 0) {
             isChangingDirection = false;
+            // Twice on purpose: a car already moving gains two increments per step
+            // (one from rest). The stat tables are tuned to it; do not merge them.
             v += z * accelerationRate * dt;
             v += z * accelerationRate * dt;
         } else if (isChangingDirection) {

@@ -142,6 +142,7 @@ private:
     void AddEventTrigger(const Ref<GameObject>& button, PointerEvent event, std::function<void()> action);
     void BindBoosterButton();
     float StatAt(const std::vector<float>& table, const char* tableName, int level) const;
+    float ReadBuff(const char* key) const;
     void HitZombie(GameObject& zombie, GameManager& gm);
 
     Routine EndBoostAfterDuration();

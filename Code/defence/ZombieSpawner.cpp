@@ -186,6 +186,13 @@ void ZombieSpawner::StartGame() {
     PlayerCanControl();
 }
 
+// One level up, never above the top and never below 0. A stored value at or
+// past the top stays at the top (adding to it could overflow).
+int ZombieSpawner::RaisedDifficulty(int old) {
+    if (old >= kTopDifficulty) return kTopDifficulty;
+    return std::max(old + 1, 0);
+}
+
 void ZombieSpawner::StageClear() {
     ZombieClear();
     stopAllRoutines();
@@ -195,6 +202,9 @@ void ZombieSpawner::StageClear() {
     PlayerPrefs::Save();
     if (DefenceSceneLoad* d = dfS.get()) {
         d->HidePopupButtons();
+        // The button may still be locked by a move on that never ran (play was
+        // left within its delay): a popup's buttons are usable each time it shows.
+        SetInteractable(d->nextBtn, true);
         d->ShowPopup(DefenceTexts::kClearTitle, {d->nextBtn});
         d->ArmReward();
     }
@@ -215,8 +225,7 @@ void ZombieSpawner::NextStage() {
     GameManager* gm = GameManager::Instance.get();
     if (currentStage < static_cast<int>(maxWavesPerStage.size())) {
         if (!ConsumeOil()) return;
-        const int old = PlayerPrefs::GetInt(ZombieDifficultyKey, 0);
-        PlayerPrefs::SetInt(ZombieDifficultyKey, std::max(std::min(old + 1, kTopDifficulty), 0));
+        PlayerPrefs::SetInt(ZombieDifficultyKey, RaisedDifficulty(PlayerPrefs::GetInt(ZombieDifficultyKey, 0)));
         if (d) SetInteractable(d->nextBtn, false);
         startRoutine(DelayedNextStage(kNextDelaySeconds));
         if (d) d->resetLife();
@@ -225,6 +234,7 @@ void ZombieSpawner::NextStage() {
     if (d) d->HidePopup({d->nextBtn});
     if (gm && gm->defenceStep < gm->defenceMaxStep) {
         if (d) {
+            SetInteractable(d->nextStepBtn, true);
             d->ShowPopup(DefenceTexts::kStepClearTitle, {d->nextStepBtn});
             SetText(d->stagePopupTxt, fmt::format(fmt::runtime(DefenceTexts::kStepClearLine), gm->defenceStep));
         }

@@ -83,6 +83,8 @@ public:
     static int CountdownSeconds(int step);
     static float SpawnDelayOf(int difficulty);
     static float ScatterRadiusOf(int difficulty);
+    // The difficulty after moving on from a cleared stage.
+    static int RaisedDifficulty(int old);
 
 private:
     Routine DelayedNextStage(float seconds);

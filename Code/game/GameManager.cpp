@@ -200,6 +200,24 @@ bool ClampSavedKey(std::string_view key, int& field, int low, int high) {
     PlayerPrefs::SetInt(key, corrected);
     return true;
 }
+
+// A flag other than 0 or 1 reads as off in one place and flips to off in another:
+// it is made 0, with a warning; true when it changed.
+bool KeepSavedFlag(std::string_view key, int& field) {
+    if (field == 0 || field == 1) return false;
+    Log::warning(fmt::format("GameManager: saved \"{}\" was {}, neither 0 nor 1; it is now 0", key, field));
+    field = 0;
+    PlayerPrefs::SetInt(key, 0);
+    return true;
+}
+
+// The store answers a read of another type with the default: a key that gives
+// back both extremes as its value holds no whole number.
+bool HoldsInt(std::string_view key) {
+    constexpr int low = std::numeric_limits<int>::min();
+    constexpr int high = std::numeric_limits<int>::max();
+    return PlayerPrefs::GetInt(key, low) != low || PlayerPrefs::GetInt(key, high) != high;
+}
 }  // namespace
 
 // A store written by an older or damaged build may hold progress outside the
@@ -215,6 +233,7 @@ void GameManager::KeepSavedProgressInRange() {
     changed |= ClampSavedKey("Level", level, 0, kTopSavedZone);
     changed |= ClampSavedKey(Money::kBalanceKey, totalMoney, 0, std::numeric_limits<int>::max());
     changed |= ClampSavedKey("Oil", oil, 0, oilMax);
+    changed |= KeepSavedFlag("isRearViewCamera", isRearViewCamera);
     if (changed) PlayerPrefs::Save();
 }
 
@@ -233,8 +252,13 @@ void GameManager::KeepDefenceProgressInRange() {
     if (changed) PlayerPrefs::Save();
 }
 
+// A key that holds text or a fraction is no progress at all: like a value out
+// of range it is replaced, here by the key's default, and saved.
 int GameManager::LoadOrInitialize(std::string_view key, int defaultValue) {
-    if (PlayerPrefs::HasKey(key)) return PlayerPrefs::GetInt(key, defaultValue);
+    if (PlayerPrefs::HasKey(key)) {
+        if (HoldsInt(key)) return PlayerPrefs::GetInt(key, defaultValue);
+        Log::warning(fmt::format("GameManager: saved \"{}\" is not a whole number; it is now {}", key, defaultValue));
+    }
     PlayerPrefs::SetInt(key, defaultValue);
     PlayerPrefs::Save();
     return defaultValue;

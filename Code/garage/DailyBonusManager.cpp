@@ -51,15 +51,17 @@ std::string DateText(Date date) { return Culture::invariant().formatDate(date); 
 std::string TodayText() { return DateText(Culture::today()); }
 
 // The date stored under key: none when it is empty (never claimed) or, with a
-// warning when `warn` is set, when it is not an ISO date (read as never claimed).
+// warning when `warn` is set, when it is not an ISO date or lies after today
+// (read as never claimed). A claim dated in the future was made under a clock
+// set forward; taken at its word it would hold the week until that day.
 std::optional<Date> StoredDate(const char* key, bool warn = false) {
     const std::string text = PlayerPrefs::GetString(key, "");
     if (text.empty()) return std::nullopt;
     const std::optional<Date> date = Culture::invariant().parseDate(text);
-    if (date && DateText(*date) == text) return date;
+    if (date && DateText(*date) == text && *date <= Culture::today()) return date;
     if (warn)
         Log::warning(std::string("DailyBonusManager: '") + key + "'의 날짜 '" + text +
-                     "'를 읽을 수 없습니다. 수령하지 않은 것으로 봅니다.");
+                     (date ? "'는 오늘 이후입니다." : "'를 읽을 수 없습니다.") + " 수령하지 않은 것으로 봅니다.");
     return std::nullopt;
 }
 
@@ -117,6 +119,7 @@ void DailyBonusManager::LoadBonusState() {
     if (currentDay != stored)
         Log::warning("DailyBonusManager: 저장된 출석 일차 " + std::to_string(stored) + "를 " +
                      std::to_string(currentDay) + "(으)로 맞춥니다.");
+    SkipClaimedDays();
 
     if (currentDay >= kDays && Culture::today() > lastClaimDate) {
         currentDay = 0;
@@ -129,6 +132,19 @@ void DailyBonusManager::LoadBonusState() {
     }
     UpdateClaimButtonState();
     UpdateUI();
+}
+
+// A day to claim that is already claimed could never be claimed again, and the
+// week would stand still: the day moves on to the next unclaimed one (to 7, a
+// complete week, when every later day is claimed).
+void DailyBonusManager::SkipClaimedDays() {
+    const int stored = currentDay;
+    while (currentDay < kDays && PlayerPrefs::GetInt(ClaimedKey(currentDay), 0) == 1) ++currentDay;
+    if (currentDay == stored) return;
+    Log::warning("DailyBonusManager: 저장된 출석 " + std::to_string(stored + 1) + "일차는 이미 수령했습니다. " +
+                 (currentDay < kDays ? std::to_string(currentDay + 1) + "일차로 넘어갑니다."
+                                     : std::string("이번 주 출석을 모두 마쳤습니다.")));
+    PlayerPrefs::SetInt(BonusDayKey, currentDay);
 }
 
 void DailyBonusManager::UpdateClaimButtonState() {

@@ -51,6 +51,7 @@ private:
     void ClaimReward();
     void ClosePanel();
     void LoadBonusState();
+    void SkipClaimedDays();
     void UpdateUI();
     void UpdateClaimButtonState();
     void CheckAdRewardButtonStatus();

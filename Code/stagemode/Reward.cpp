@@ -76,6 +76,12 @@ void Reward::onEnable() {
     if (currentStage > 0) rewardGet(currentStage, currentLevel, currentStep);
 }
 
+// Leaving the map ends the popup's routine with the panel: the popup goes with
+// it rather than wait, shown, for a close that never comes.
+void Reward::onDisable() {
+    if (GameObject* popup = rewardPopup.get()) popup->setActive(false);
+}
+
 // --- the panel ---
 
 void Reward::resetBtn() {

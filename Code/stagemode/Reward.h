@@ -36,6 +36,7 @@ public:
 
     void start() override;
     void onEnable() override;
+    void onDisable() override;
 
     void rewardGet(int stage, int level, int step);
     void resetBtn();

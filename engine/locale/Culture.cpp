@@ -28,6 +28,15 @@ Date fromSerial(std::int64_t days) {
             static_cast<int>(static_cast<unsigned>(ymd.day()))};
 }
 
+// The calendar the game writes ends where a four-digit year does: a date
+// beyond either end (a clock set past 9999) is taken as that end, so that
+// every date written reads back.
+Date WithinCalendar(Date d) {
+    if (d.year > kLatest.year) return kLatest;
+    if (d.year < Date::earliest().year) return Date::earliest();
+    return d;
+}
+
 }  // namespace
 
 bool Date::isLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
@@ -119,7 +128,8 @@ bool readNumber(std::string_view text, size_t& pos, size_t minDigits, size_t max
 
 }  // namespace
 
-std::string Culture::formatDate(Date d) const {
+std::string Culture::formatDate(Date date) const {
+    const Date d = WithinCalendar(date);
     std::string out;
     forEachToken(datePattern, [&](std::string_view tok) {
         if (tok == "yyyy") out += fmt::format("{:04}", d.year);
@@ -237,11 +247,11 @@ void Culture::setCurrent(Culture culture) {
 }
 
 Date Culture::today() {
-    if (CultureSettings* s = settings(); s && s->todayOverride) return *s->todayOverride;
+    if (CultureSettings* s = settings(); s && s->todayOverride) return WithinCalendar(*s->todayOverride);
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     if (!localtime_r(&now, &local)) return Date::earliest();
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    return WithinCalendar({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday});
 }
 
 void Culture::setTodayOverride(std::optional<Date> date) {

@@ -49,6 +49,7 @@ struct Culture {
     // locale's language ("de" and "de-AT" give "de-DE", "zh-Hans" gives "zh-CN"), else the invariant culture.
     static Culture ofDeviceLocale(std::string_view code);
 
+    // A date outside 0001-01-01 .. 9999-12-31 is written as the nearer of the two, so the text always parses.
     std::string formatDate(Date d) const;
     // The date in a text written with this culture's pattern. Blanks around the text are allowed, and so is
     // a time of day after the date (" 00:00" or " 00:00:00"), which is ignored. Day and month may have one
@@ -67,7 +68,8 @@ struct Culture {
     static const Culture& current();
     static void setCurrent(Culture culture);
 
-    // Today's local date from the system clock, or the test override of the running world.
+    // Today's local date from the system clock, or the test override of the running world; a clock past
+    // the year 9999 gives 9999-12-31.
     static Date today();
     static void setTodayOverride(std::optional<Date> date);
 

@@ -38,6 +38,15 @@ WRONG_TYPED = [
     (STRING, 12), (STRING, b"\xff"), (7, 1), (STRING, "3"), (FLOAT, 3), (INT, None),
 ]
 
+# The run goes on to the pre-run panel's start: the car takes its stats (and drives off).
+LOBBY_AND_DRIVE = LOBBY_AND_RUN + """click Play/HUD/NextPanel/Body/Start
+expect active Play/Cars/Car0 true
+expect log "Buff Values - Speed:0, Boost:0, Engine:0, Brake:0, Steering:0"
+press Play/HUD/DrivingControls/Forward
+wait 1
+release Play/HUD/DrivingControls/Forward
+"""
+
 # Valid values that the lobby and the start of a run leave alone: they must all survive.
 VALID = [("CarPurchased_2", INT, 1), ("Car0_BoosterLevel", INT, 4), ("cameraDistance_1", FLOAT, 7.25),
          ("AdRewardClaimedDate", STRING, "2026. 12. 1. 오전 12:00:00"), ("stage2_level3_step1", INT, 4321),
@@ -77,10 +86,11 @@ class Finished:
         self.returncode, self.stdout, self.stderr = returncode, stdout, stderr
 
 
-def run_game(game, prefs, on_line=None):
+def run_game(game, prefs, on_line=None, script=LOBBY_AND_RUN):
     """Runs the lobby-and-run script; on_line sees each log line as the game writes it."""
     started = time.monotonic()
-    proc = game.start(prefs, "--script", game.script("lobby_run.txt", LOBBY_AND_RUN),
+    name = "lobby_run.txt" if script == LOBBY_AND_RUN else "drive_run.txt"
+    proc = game.start(prefs, "--script", game.script(name, script),
                       env=dict(os.environ, ASAN_OPTIONS="detect_leaks=1"))
     out = []
     reader = threading.Thread(target=lambda: out.append(proc.stdout.read()), daemon=True)
@@ -102,7 +112,7 @@ def main():
     f = Failures()
     good = good_store_bytes(work)
 
-    def case(name, prepare, expect_moved=False, lock=False, write_lock_for=0.0):
+    def case(name, prepare, expect_moved=False, lock=False, write_lock_for=0.0, script=LOBBY_AND_RUN):
         """write_lock_for: another program writes, and commits that long after the game met its lock."""
         d = os.path.join(work, name)
         os.makedirs(d)
@@ -124,7 +134,7 @@ def main():
             if write_lock_for and "is locked by another program" in line and not release.ident:
                 release.start()
 
-        r, took = run_game(game, prefs, on_line)
+        r, took = run_game(game, prefs, on_line, script)
         if release.ident:
             release.join()
         elif write_lock_for:
@@ -174,6 +184,19 @@ def main():
                 and not (kind == STRING and isinstance(v, str)))
     f.check(r.stderr.count("does not hold a value of its type") == unfit,
             f"wrong-typed: {r.stderr.count('does not hold a value of its type')} rows skipped, expected {unfit}")
+    # Values that each once broke play (a car that cannot move, a camera nowhere, a mark the wrong way
+    # round, a stage the popup shows as 0): the game says which key it did not take, and stores the
+    # progress keys right.
+    breaking = [("buffSpeed", FLOAT, float("inf")), ("buffEngine", FLOAT, -1e30),
+                ("cameraDistance_0", FLOAT, float("-inf")), ("isRearViewCamera", INT, 7),
+                ("defenceStage", STRING, "3"), ("ZombieDifficultyLevel", INT, 2**31 - 1)]
+    prefs, r = case("play-breaking", lambda p: make_store(p, breaking + valid_rows()), script=LOBBY_AND_DRIVE)
+    keeps_valid("play-breaking", prefs)
+    _, rows = read_store(prefs)
+    for key, value in (("isRearViewCamera", 0), ("defenceStage", 1)):
+        f.check(rows.get(key) == value, f"play-breaking: {key} holds {rows.get(key)!r}, not {value!r}")
+    for key in ("buffSpeed", "buffEngine", "cameraDistance_0", "isRearViewCamera", "defenceStage"):
+        f.check(f'saved "{key}"' in r.stderr, f"play-breaking: no warning names {key}")
     case("empty file", lambda p: open(p, "wb").close())
     case("garbage", lambda p: open(p, "wb").write(os.urandom(3000) + b"not a store" * 100), expect_moved=True)
     case("truncated", lambda p: open(p, "wb").write(good[: len(good) // 2 + 100]), expect_moved=True)

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <string>
+
 #include "Code/car/CameraShake.h"
 #include "Code/car/CarSound.h"
 #include "Code/car/blood.h"
@@ -194,6 +198,45 @@ TEST_F(CameraTest, StoredValueOutsideTheRangeShowsClampedButIsUsedUnchanged) {
     view->ShowPopup();
     EXPECT_EQ(obj("CameraView/Popup/Height")->getComponent<Scrollbar>()->value(), 1);
     EXPECT_EQ(cam->defaultHeight, 30);
+}
+
+TEST_F(CameraTest, StoredValueThatIsNotANumberLeavesThePresetWithAWarning) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* key;
+        float value;
+    } cases[] = {{"cameraDistance_0", nan}, {"cameraDistance_0", inf}, {"cameraHeight_0", -inf},
+                 {"cameraHeight_0", nan},   {"cameraRotationAngleX_0", nan}, {"cameraRotationAngleX_0", inf}};
+    Player& p = start(0);
+    gm->isLive = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.value));
+        PlayerPrefs::SetFloat("cameraDistance_0", 8);  // a finite neighbour still counts
+        PlayerPrefs::DeleteKey("cameraHeight_0");
+        PlayerPrefs::DeleteKey("cameraRotationAngleX_0");
+        PlayerPrefs::SetFloat(c.key, c.value);
+        const float distance = std::string(c.key) == "cameraDistance_0" ? 6.5f : 8;
+        const size_t warned = logCount(std::string("saved \"") + c.key + "\"");
+        cam->InitCamera(0);
+        EXPECT_EQ(cam->defaultDistance, distance);
+        EXPECT_EQ(cam->defaultHeight, 4.8f);
+        EXPECT_EQ(cam->defaultRotationAngleX, 24);
+        EXPECT_EQ(logCount(std::string("saved \"") + c.key + "\""), warned + 1);
+        view->ShowPopup();
+        EXPECT_EQ(cam->defaultDistance, distance);
+        EXPECT_EQ(cam->defaultHeight, 4.8f);
+        EXPECT_EQ(cam->defaultRotationAngleX, 24);
+        for (const char* n : {"Distance", "Height", "Pitch"})
+            EXPECT_TRUE(std::isfinite(obj(std::string("CameraView/Popup/") + n)->getComponent<Scrollbar>()->value()))
+                << n;
+        view->ClosePopup();
+        // The camera settles behind the car instead of at no place at all.
+        seconds(1);
+        const Vec3 at = obj("Cam")->transform().position();
+        EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
+        EXPECT_LT(Vec3::Distance(at, p.transform().position()), 20);
+    }
 }
 
 // ---------------------------------------------------------------- effects

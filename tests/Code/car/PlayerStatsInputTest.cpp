@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <string>
+
 #include "engine/locale/Culture.h"
 #include "tests/Code/car/CarFixture.h"
 
@@ -58,6 +62,55 @@ TEST_F(CarTest, StoredLevelOutsideAStatTableIsClampedIntoItWithAWarning) {
     EXPECT_EQ(p.decelerationRate, 3);  // level 0
     EXPECT_EQ(logCount("tuning level 12 is outside movePowerStages (levels 0..9); using level 9"), 1u);
     EXPECT_EQ(logCount("tuning level -1 is outside decelerationRateStages (levels 0..9); using level 0"), 1u);
+}
+
+// A damaged or hand-edited store must not cost the car its stats: a buff that is
+// not a finite number, or is negative, counts as no buff, and the car still
+// drives forward from the start.
+struct BadBuff {
+    const char* key;
+    float value;
+    float Player::*stat;
+    float base;  // the stat at level 0 with no buff
+};
+
+TEST_F(CarTest, BuffThatIsNotAFiniteNumberOfAtLeastZeroCountsAsNoBuff) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const BadBuff rows[] = {
+        {"buffSpeed", nan, &Player::movePower, 20},      {"buffSpeed", inf, &Player::movePower, 20},
+        {"buffSpeed", -inf, &Player::movePower, 20},     {"buffSpeed", -1e30f, &Player::movePower, 20},
+        {"buffBoost", nan, &Player::boostPower, 40},     {"buffBoost", -3, &Player::boostPower, 40},
+        {"buffEngine", nan, &Player::accelerationRate, 10}, {"buffEngine", inf, &Player::accelerationRate, 10},
+        {"buffEngine", -1e30f, &Player::accelerationRate, 10}, {"buffBrake", nan, &Player::decelerationRate, 3},
+        {"buffBrake", -0.5f, &Player::decelerationRate, 3}, {"buffSteering", nan, &Player::turnSpeed, 90},
+        {"buffSteering", -inf, &Player::turnSpeed, 90},
+    };
+    tw->world.time().deltaTime = kStep;
+    for (const BadBuff& r : rows) {
+        SCOPED_TRACE(std::string(r.key) + " = " + std::to_string(r.value));
+        for (const char* key : {"buffSpeed", "buffBoost", "buffEngine", "buffBrake", "buffSteering"})
+            PlayerPrefs::SetFloat(key, 1);
+        PlayerPrefs::SetFloat(r.key, r.value);
+        const size_t warned = logCount(std::string("saved \"") + r.key + "\"");
+        const size_t zeroLines = logCount(std::string(r.key).substr(4) + ":0");
+        Player& p = start(0);
+        EXPECT_FLOAT_EQ(p.*r.stat, r.base);
+        EXPECT_EQ(logCount(std::string("saved \"") + r.key + "\""), warned + 1);
+        // The buff line shows the value in force.
+        EXPECT_EQ(logCount(std::string(r.key).substr(4) + ":0"), zeroLines + 1);
+        EXPECT_EQ(p.movePowerOld, p.movePower);
+        EXPECT_EQ(p.accelerationRateOld, p.accelerationRate);
+
+        const Vec3 from = p.transform().position();
+        p.currentForce = 0;
+        p.inputVec = {0, 0, 1};
+        for (int i = 0; i < 10; ++i) p.HandleMovement();
+        const Vec3 to = p.transform().position();
+        EXPECT_TRUE(std::isfinite(to.x) && std::isfinite(to.y) && std::isfinite(to.z));
+        EXPECT_GT(Vec3::Dot(to - from, p.transform().forward()), 0.1f);
+        p.ResetCarPosition();
+    }
 }
 
 TEST_F(CarTest, UpgradeBetweenTwoStartsOfTheSameCarTakesEffect) {

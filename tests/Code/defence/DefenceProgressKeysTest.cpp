@@ -33,5 +33,23 @@ TEST_F(ProgressKeys, TheDefenceStartsAtStageOneAfterABrokenStage) {
     EXPECT_TRUE(logged("zombieNum30"));
 }
 
+// A stage stored as text, or a step stored as a fraction, is as broken as one
+// out of range: the start popup, the HUD and the waves all play stage 1 of step 1.
+TEST_F(ProgressKeys, DefenceProgressOfAnotherTypeIsReadAsOne) {
+    prefs.SetString("defenceStage", "3");
+    prefs.SetFloat("defenceStep", 2.0f);
+    enterDefence();
+    EXPECT_EQ(text(kPopup + "StageLine"), "1st Raid!");
+    EXPECT_EQ(prefs.GetInt("defenceStage", -1), 1);
+    EXPECT_EQ(prefs.GetInt("defenceStep", -1), 1);
+    EXPECT_TRUE(logged("saved \"defenceStage\" is not a whole number; it is now 1"));
+    EXPECT_TRUE(logged("saved \"defenceStep\" is not a whole number; it is now 1"));
+    press(kPopup + "StartBtn");
+    frames(1);
+    EXPECT_EQ(text(kHud + "DefenceBox/StageTxt"), "1st Raid!");
+    EXPECT_EQ(text(kPopup + "StageLine"), "");
+    EXPECT_TRUE(logged("zombieNum30"));
+}
+
 }  // namespace
 }  // namespace defencetest

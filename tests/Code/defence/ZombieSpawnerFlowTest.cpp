@@ -1,5 +1,9 @@
 #include "DefenceGame.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace defencetest {
 namespace {
 
@@ -78,6 +82,65 @@ TEST_F(Flow, AClearedStageIsSavedAndTheNextOneCostsOilAndRaisesTheDifficulty) {
     clearStage();
     press(kPopup + "NextBtn");
     EXPECT_EQ(pref("ZombieDifficultyLevel"), 24);
+}
+
+// Moving on raises the difficulty by one up to 24, whatever the store held:
+// a value at or past the top stays at the top, one below 0 becomes 0.
+TEST_F(Flow, MovingOnKeepsTheDifficultyBetweenZeroAndTheTop) {
+    const std::pair<int, int> cases[] = {
+        {2147483647, 24}, {24, 24}, {30, 24}, {23, 24}, {0, 1}, {-5, 0}, {-2147483647 - 1, 0},
+    };
+    startStage();
+    for (const auto& [stored, raised] : cases) {
+        SCOPED_TRACE(testing::Message() << "stored " << stored);
+        clearStage();
+        PlayerPrefs::SetInt("ZombieDifficultyLevel", stored);
+        gm->oil = 9;
+        press(kPopup + "NextBtn");
+        EXPECT_EQ(pref("ZombieDifficultyLevel"), raised);
+        seconds(0.6);
+        EXPECT_FALSE(shown(kPopup));
+        if (pref("defenceStage") == 9) PlayerPrefs::SetInt("defenceStage", 1);
+    }
+}
+
+// Leaving play within the half second after Next or NextStep ends the move on
+// with the "Defence" scene: the popup's button must not stay locked for the
+// rest of the launch.
+TEST_F(Flow, LeavingPlayDuringTheMoveOnDelayLeavesThePopupsButtonUsable) {
+    struct Case {
+        const char* what;
+        int stage;             // the saved stage played
+        const char* button;    // pressed, then play is left at once
+    } cases[] = {{"next stage", 1, "NextBtn"}, {"next step", 10, "NextStepBtn"}};
+    boot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int visit = 0; visit < 2; ++visit) {
+            PlayerPrefs::SetInt("defenceStage", c.stage);
+            gm->oil = 9;
+            startStage();
+            clearStage();
+            if (std::string(c.button) == "NextStepBtn") press(kPopup + "NextBtn");
+            ASSERT_EQ(shownButtons(), std::vector<std::string>{c.button});
+            EXPECT_TRUE(interactable(kPopup + c.button)) << "visit " << visit;
+            press(kPopup + c.button);
+            EXPECT_FALSE(interactable(kPopup + c.button)) << "a second press waits for the move on";
+            seconds(0.2);
+            gm->lobbyScene();
+            frames(2);
+        }
+    }
+    // The button works again in full: its move on runs.
+    PlayerPrefs::SetInt("defenceStage", 1);
+    gm->oil = 9;
+    startStage();
+    clearStage();
+    press(kPopup + "NextBtn");
+    seconds(0.6);
+    EXPECT_FALSE(shown(kPopup));
+    EXPECT_EQ(pref("defenceStage"), 2);
+    EXPECT_TRUE(interactable(kPopup + "NextBtn"));
 }
 
 TEST_F(Flow, TheNextButtonWithNoOilChangesNothing) {

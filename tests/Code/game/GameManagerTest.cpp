@@ -4,6 +4,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "Code/car/Player.h"
@@ -94,6 +95,10 @@ TEST_F(MainSceneTest, LaunchBringsSavedProgressOutsideItsRangeBackAndSavesIt) {
         {"racingLevel", -1, 0, &GameManager::racingLevel}, {"racingLevel", 20, 8, &GameManager::racingLevel},
         {"Oil", -5, 0, &GameManager::oil},             {"Oil", 7, 6, &GameManager::oil},
         {"totalMoney", -40, 0, &GameManager::totalMoney},
+        // The rear-view flag is 0 or 1: anything else is off.
+        {"isRearViewCamera", 7, 0, &GameManager::isRearViewCamera},
+        {"isRearViewCamera", -1, 0, &GameManager::isRearViewCamera},
+        {"isRearViewCamera", 1, 1, &GameManager::isRearViewCamera},
         // In range: kept, and nothing is written or saved.
         {"Stage", 4, 4, &GameManager::stage},          {"defenceStage", 10, 10, &GameManager::defenceStage},
         {"Oil", 0, 0, &GameManager::oil},              {"Level", 8, 8, &GameManager::level},
@@ -116,6 +121,38 @@ TEST_F(MainSceneTest, LaunchBringsSavedProgressOutsideItsRangeBackAndSavesIt) {
         if (corrected) {
             EXPECT_TRUE(tw->world.log().contains(fmt::format("it is now {}", c.loaded)));
         }
+    }
+}
+
+TEST_F(MainSceneTest, ProgressKeyOfAnotherTypeTakesItsDefaultAndIsSavedAsANumber) {
+    struct Case {
+        const char* key;
+        PrefValue stored;
+        int loaded;
+        int GameManager::*field;
+    };
+    const Case cases[] = {
+        {"defenceStage", std::string("3"), 1, &GameManager::defenceStage},
+        {"defenceStep", 2.0f, 1, &GameManager::defenceStep},
+        {"Stage", std::string(""), 1, &GameManager::stage},
+        {"Level", 4.5f, 0, &GameManager::level},
+        {"isRearViewCamera", std::string("1"), 0, &GameManager::isRearViewCamera},
+        {"Oil", std::string("full"), 9, &GameManager::oil},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        tw.reset();
+        makeWorld();
+        for (auto& [key, value] : kFirstLaunchKeys) prefs->SetInt(key, value);
+        if (const auto* text = std::get_if<std::string>(&c.stored)) prefs->SetString(c.key, *text);
+        if (const auto* number = std::get_if<float>(&c.stored)) prefs->SetFloat(c.key, *number);
+        const int saves = prefs->saveCount();
+        GameManager& gm = loadMain();
+        EXPECT_EQ(gm.*c.field, c.loaded);
+        EXPECT_EQ(prefs->GetInt(c.key, -100), c.loaded) << "the key holds a number again";
+        EXPECT_EQ(prefs->saveCount(), saves + 1);
+        EXPECT_TRUE(tw->world.log().contains(
+            fmt::format("saved \"{}\" is not a whole number; it is now {}", c.key, c.loaded)));
     }
 }
 

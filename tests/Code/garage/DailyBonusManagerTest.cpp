@@ -83,6 +83,7 @@ struct StoredCase {
     const char* what;
     const char* lastClaimDate;  // stored before the launch on kDay0
     int bonusDay;
+    const char* claimedDays;  // "BonusClaimed0" to 6 stored before the launch, "1" for 1
     bool claimable;
     const char* highlighted;
     bool warned;
@@ -90,14 +91,23 @@ struct StoredCase {
 
 TEST_F(DailyBonusTest, StoredDatesAndDaysAreReadSafely) {
     const StoredCase cases[] = {
-        {"no date yet", "", 0, true, "1000000", false},
-        {"claimed today", "2026-03-01", 1, false, "0000000", false},
-        {"claimed yesterday", "2026-02-28", 1, true, "0100000", false},
-        {"a culture's date text counts as never claimed", "3/1/2026", 1, true, "0100000", true},
-        {"a damaged date counts as never claimed", "2026-03-01x", 1, true, "0100000", true},
-        {"a date that does not exist", "2026-02-30", 1, true, "0100000", true},
-        {"a negative day is day 1", "2026-02-28", -3, true, "1000000", true},
-        {"a day past the week is a complete week, reset on a later day", "2026-02-28", 12, true, "1000000", true},
+        {"no date yet", "", 0, "0000000", true, "1000000", false},
+        {"claimed today", "2026-03-01", 1, "1000000", false, "0000000", false},
+        {"claimed yesterday", "2026-02-28", 1, "1000000", true, "0100000", false},
+        {"a culture's date text counts as never claimed", "3/1/2026", 1, "1000000", true, "0100000", true},
+        {"a damaged date counts as never claimed", "2026-03-01x", 1, "1000000", true, "0100000", true},
+        {"a date that does not exist", "2026-02-30", 1, "1000000", true, "0100000", true},
+        {"a negative day is day 1", "2026-02-28", -3, "0000000", true, "1000000", true},
+        {"a day past the week is a complete week, reset on a later day", "2026-02-28", 12, "1111111", true, "1000000",
+         true},
+        // A clock once set forward: a claim dated after today counts as never claimed.
+        {"a complete week claimed on the last day there is resets", "9999-12-31", 7, "1111111", true, "1000000", true},
+        {"a claim dated tomorrow", "2026-03-02", 1, "1000000", true, "0100000", true},
+        // The day to claim already claimed: it moves on past the claimed days.
+        {"a claimed day moves on to the next unclaimed one", "2026-02-28", 3, "1111000", true, "0000100", true},
+        {"every later day claimed completes the week, reset on a later day", "2026-02-28", 3, "1111111", true,
+         "1000000", true},
+        {"every later day claimed, claimed today: the week waits", "2026-03-01", 3, "1111111", false, "0000000", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -106,6 +116,7 @@ TEST_F(DailyBonusTest, StoredDatesAndDaysAreReadSafely) {
             Launch setup(store, kDay0);
             setup.prefs.SetString("LastClaimDate", c.lastClaimDate);
             setup.prefs.SetInt("CurrentBonusDay", c.bonusDay);
+            for (int d = 0; d < 7; ++d) setup.prefs.SetInt("BonusClaimed" + std::to_string(d), c.claimedDays[d] - '0');
         }
         auto l = launch(kDay0);
         EXPECT_EQ(l->interactable("Claim"), c.claimable);

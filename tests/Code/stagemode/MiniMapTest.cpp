@@ -350,6 +350,34 @@ TEST_F(StageMap, AZonesRewardIsPaidOnceAndOnlyAtItsTarget) {
     EXPECT_FALSE(source("Success").isPlaying());
 }
 
+// The claim popup lasts 1 s at most: leaving the map before then takes it
+// away, and it is not there on the next visit.
+TEST_F(StageMap, LeavingTheMapWithinASecondOfAClaimHidesThePopup) {
+    struct Exit {
+        const char* what;
+        void (MiniMap::*leave)();
+    } exits[] = {{"back to the lobby", &MiniMap::back}, {"a replay", &MiniMap::replay}};
+    int zone = 0;
+    for (const Exit& e : exits) {
+        SCOPED_TRACE(e.what);
+        open(1, 2, 3);
+        PlayerPrefs::SetInt("stage2_level" + std::to_string(zone) + "_step1", 9999);
+        map().OnButtonClicked(zone);
+        ASSERT_TRUE(claimUsable());
+        obj("Map/Reward/Claim")->getComponent<Button>()->Press();
+        EXPECT_TRUE(shown("Map/Reward/Popup"));
+        runSeconds(0.3);
+        (map().*e.leave)();
+        runSeconds(0.1);
+        if (e.leave == &MiniMap::replay) gm->lobbyScene();
+        runSeconds(2);
+        EXPECT_FALSE(shown("Map/Reward/Popup"));
+        reopen();
+        EXPECT_FALSE(shown("Map/Reward/Popup")) << "not on the next visit";
+        ++zone;
+    }
+}
+
 TEST_F(StageMap, AZoneWithoutATargetIsNeverClaimable) {
     open(2, 3, 0);
     chooseStep(1);

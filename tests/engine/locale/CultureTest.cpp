@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -41,6 +43,21 @@ TEST(CultureTest, DatesRoundTripThroughTheTextOfTheirCulture) {
         EXPECT_EQ(Culture::invariant().parseDate(c.germanText), std::nullopt) << c.germanText;
         EXPECT_EQ(american().parseDate(c.germanText), std::nullopt) << c.germanText;
         EXPECT_EQ(Culture::invariant().parseDate(c.americanText), std::nullopt) << c.americanText;
+    }
+}
+
+// Whatever date is written, under any culture, reads back: a date past the
+// four-digit years is written as the last day there is, one before them as the first.
+TEST(CultureTest, DatesBeyondTheFourDigitYearsAreWrittenAsTheNearestEndAndReadBack) {
+    const std::pair<Date, Date> cases[] = {
+        {{10000, 1, 1}, {9999, 12, 31}}, {{12345, 6, 7}, {9999, 12, 31}}, {{32767, 12, 31}, {9999, 12, 31}},
+        {{0, 6, 15}, {1, 1, 1}},          {{-44, 3, 15}, {1, 1, 1}},      {{9999, 12, 31}, {9999, 12, 31}},
+    };
+    for (const auto& [written, read] : cases) {
+        for (const Culture* c : {&Culture::invariant(), &german(), &american()}) {
+            const std::string text = c->formatDate(written);
+            EXPECT_EQ(c->parseDate(text), read) << written.year << " under '" << c->name << "': " << text;
+        }
     }
 }
 
@@ -141,6 +158,8 @@ TEST(CultureTest, TheCurrentCultureAndTodayComeFromTheRunningWorld) {
     EXPECT_TRUE(Culture::today().valid());
     Culture::setTodayOverride(Date{2025, 12, 31});
     EXPECT_EQ(Culture::today(), (Date{2025, 12, 31}));
+    Culture::setTodayOverride(Date{10001, 2, 3});  // a clock set past the calendar
+    EXPECT_EQ(Culture::today(), (Date{9999, 12, 31}));
     Culture::setTodayOverride(std::nullopt);
     EXPECT_TRUE(Culture::today().valid());
 }

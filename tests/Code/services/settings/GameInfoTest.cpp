@@ -98,6 +98,22 @@ TEST(ControlSwitcher, TheRearViewSwitchFlipsTheFlagItsMarkAndTheKey) {
         EXPECT_TRUE(w.shown("RearView/Off"));
         EXPECT_EQ(w.prefs.GetInt("isRearViewCamera", -1), 0);
     }
+    for (const int stored : {7, 2, 100}) {
+        SCOPED_TRACE(testing::Message() << "a stored " << stored << " is off from the start");
+        SwitchWorld w(stored);
+        EXPECT_EQ(GameManager::Instance->isRearViewCamera, 0);
+        EXPECT_EQ(w.prefs.GetInt("isRearViewCamera", -1), 0);
+        EXPECT_FALSE(w.prefs.hasUnsavedChanges()) << "the correction is saved";
+        EXPECT_TRUE(w.tw.world.log().contains("saved \"isRearViewCamera\" was"));
+        EXPECT_TRUE(w.shown("RearView/Off"));
+        w.switcher().SetrearViewCamera();
+        EXPECT_FALSE(w.shown("RearView/Off"));
+        EXPECT_EQ(GameManager::Instance->isRearViewCamera, 1);
+        EXPECT_EQ(w.prefs.GetInt("isRearViewCamera", -1), 1);
+        w.switcher().SetrearViewCamera();
+        EXPECT_TRUE(w.shown("RearView/Off"));
+        EXPECT_EQ(GameManager::Instance->isRearViewCamera, 0);
+    }
 }
 
 }  // namespace

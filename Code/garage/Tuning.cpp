@@ -133,11 +133,19 @@ void Tuning::ActivateCar(int carIndex) {
         if (Sounder* s = gm->sounder.get())
             if (AudioSource* source = s->carSell.get()) source->Play();
     for (size_t i = 0; i < cars.size(); ++i) SetShown(cars[i], static_cast<int>(i) == carIndex);
+    markChosenButton(carIndex);
     selectedCarIndex = carIndex;
     gm->SelCar = carIndex;
     LoadUpgradeData();
     UpdateUI();
     upActive();
+}
+
+// The chosen car's button shows its "Mark" child (a frame); the others hide theirs.
+void Tuning::markChosenButton(int carIndex) {
+    for (size_t i = 0; i < carButtons.size(); ++i)
+        if (Button* b = carButtons[i].get())
+            if (GameObject* mark = b->gameObject().findChild("Mark")) mark->setActive(static_cast<int>(i) == carIndex);
 }
 
 void Tuning::LoadUpgradeData() {

@@ -31,7 +31,7 @@ public:
     static constexpr int maxUpgradeLevel = 9;
 
     std::vector<Ref<GameObject>> cars;   // car models, one per car index
-    std::vector<Ref<Button>> carButtons;  // button i selects car i
+    std::vector<Ref<Button>> carButtons;  // button i selects car i; its "Mark" child frames the chosen one
     std::vector<Ref<Button>> upButtons;   // the car lock enables or disables all of them
     Ref<Text> speedText, speedStepTxt;
     Ref<Text> boosterText, boosterStepTxt;
@@ -79,6 +79,7 @@ private:
     void TryUpgrade(int upgradeIndex);
     void ExecuteDowngrade(int downgradeIndex);
     void ActivateCar(int carIndex);
+    void markChosenButton(int carIndex);
     void LoadUpgradeData();
     void UpdateUI();
     void UpdateTotalUI();

@@ -34,6 +34,7 @@ const auto reg = ComponentType<MiniMap>("MiniMap")
                      .field("sellStep", &MiniMap::sellStep)
                      .field("dropdown", &MiniMap::dropdown)
                      .field("reward", &MiniMap::reward)
+                     .field("pickHint", &MiniMap::pickHint)
                      .method("UpdateSellStep", &MiniMap::UpdateSellStep)
                      .method("OnButtonNext", &MiniMap::OnButtonNext)
                      .method("OnButtonClicked", &MiniMap::OnButtonClicked)
@@ -135,6 +136,7 @@ void MiniMap::UpdateButtonStates() {
         r->resetTxt();
     }
     SetUsable(replayButton, false);
+    SetShown(pickHint, selectedIndex == -1);
 }
 
 void MiniMap::ActivateObjects() {

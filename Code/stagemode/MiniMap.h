@@ -44,6 +44,7 @@ private:
 
 public:
     Ref<Reward> reward;
+    Ref<GameObject> pickHint;  // the "pick a zone" hint, shown while no zone is chosen
 
     void start() override;
     void onEnable() override;

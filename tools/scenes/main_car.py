@@ -78,8 +78,12 @@ def wheel(name, x, z, radius, pivot_id=None):
              euler=[0, 0, 90], shadows=False)])
 
 
-def trail(name, pos, color, end_color, time, width, emitting=False, id=None):
-    return Node(name, comp("TrailRenderer", emitting=emitting, time=time, width=width, endWidth=width * 0.6,
+SMOKE_TIME = 0.2  # seconds a smoke point lives
+
+
+def trail(name, pos, color, end_color, time, width, emitting=False, id=None, end_width=None):
+    end_width = width * 0.6 if end_width is None else end_width
+    return Node(name, comp("TrailRenderer", emitting=emitting, time=time, width=width, endWidth=end_width,
                            color=color, endColor=end_color, minVertexDistance=0.2, maxPoints=256,
                            castShadows=False, receiveShadows=False), pos=list(pos), id=id)
 
@@ -125,8 +129,10 @@ def car(i):
         trail("ZombieTrailR", (wx, 0.04, -axle), red, red_end, 1.5, 0.3, id=p + "zombieR"),
         trail("BoosterTrail", (0.45, cy - 0.15, -half - 0.1), rgb(250, 170, 40, 230), rgb(40, 220, 240, 0), 0.4,
               0.5, id=p + "booster"),
-        trail("SmokeTrail", (-0.45, cy - 0.15, -half - 0.1), rgb(200, 200, 205, 90), rgb(200, 200, 205, 0), 0.6,
-              0.25, emitting=True, id=p + "smoke"),
+        # The exhaust: a short puff that spreads and fades out within a car length or two even at the car's
+        # top speed (SMOKE_TIME x its best top speed stays under two car lengths).
+        trail("SmokeTrail", (-0.45, cy - 0.15, -half - 0.1), rgb(200, 200, 205, 80), rgb(200, 200, 205, 0),
+              SMOKE_TIME, 0.25, emitting=True, id=p + "smoke", end_width=0.5),
     ]
     rear_cam = Node("RearCamera", comp("Camera", fieldOfView=55, farClipPlane=300, depth=2,
                                        rect=[0.375, 0.78, 0.25, 0.2], clearFlags="Skybox"),

@@ -87,24 +87,52 @@ def lock_badges():
 
 # --- the board ---
 
+# The board's ground and the three looks of a zone button, all from the game's palette: open zones in
+# the normal mode's amber, closed ones in the disabled grey, the chosen one in the goal's green inside a
+# white ring (its district marker). The digits stay near-black on all three.
+GRASS = rgb(96, 150, 80)
+PAVEMENT = rgb(150, 150, 155)
+ASPHALT = rgb(58, 60, 66)
+LANE = rgb(235, 235, 220)
+WINDOWS = rgb(60, 70, 90)
+TREE = rgb(70, 120, 62)
+OPEN_COLOR = ACCENT_NORMAL
+CLOSED_COLOR = BUTTON_DISABLED
+CHOSEN_COLOR = rgb(60, 220, 100)
+MARKER = LANE
+
+
 def roads():
+    """The town under the zones: pavement and asphalt along the winding road with its lane marks,
+    house blocks with window insets, and trees on the grass."""
     strips = []
     for row, y in enumerate((160, 0, -160)):
-        strips.append(_deco(f"Road{row}", 0, y, 440, 26, rgb(58, 60, 66)))
-        strips.append(_deco(f"Lane{row}", 0, y, 420, 3, rgb(235, 235, 220)))
-    strips.append(_deco("Link0", 200, 80, 26, 186, rgb(58, 60, 66)))
-    strips.append(_deco("Link1", -200, -80, 26, 186, rgb(58, 60, 66)))
+        strips.append(_deco(f"Pavement{row}", 0, y, 470, 50, PAVEMENT))
+    strips.append(_deco("PavementLink0", 200, 80, 50, 200, PAVEMENT))
+    strips.append(_deco("PavementLink1", -200, -80, 50, 200, PAVEMENT))
+    for row, y in enumerate((160, 0, -160)):
+        strips.append(_deco(f"Road{row}", 0, y, 450, 32, ASPHALT))
+        strips += [_deco(f"Lane{row}_{k}", x, y, 22, 4, LANE) for k, x in enumerate(range(-200, 201, 40))]
+    strips.append(_deco("Link0", 200, 80, 32, 190, ASPHALT))
+    strips.append(_deco("Link1", -200, -80, 32, 190, ASPHALT))
     blocks = [(-100, 80, (190, 170, 150)), (100, 80, (160, 175, 190)), (-100, -80, (200, 190, 170)),
-              (100, -80, (140, 150, 160)), (-255, 240, (160, 175, 190)), (255, -240, (190, 170, 150))]
-    strips += [_deco(f"Block{i}", x, y, 90, 60, rgb(*c)) for i, (x, y, c) in enumerate(blocks)]
+              (100, -80, (140, 150, 160)), (-255, 240, (160, 175, 190)), (255, -240, (190, 170, 150)),
+              (60, 240, (200, 190, 170)), (-60, -240, (140, 150, 160))]
+    for i, (x, y, c) in enumerate(blocks):
+        strips.append(_deco(f"Block{i}", x, y, 96, 64, rgb(*c), children=[
+            _deco(f"Window{k}", wx, wy, 16, 12, WINDOWS)
+            for k, (wx, wy) in enumerate([(-28, 12), (0, 12), (28, 12), (-28, -12), (0, -12), (28, -12)])]))
+    trees = [(-280, 80), (280, 80), (-280, -80), (280, -80), (-150, 240), (170, 240), (150, -240), (-170, -240)]
+    strips += [_deco(f"Tree{i}", x, y, 26, 26, TREE) for i, (x, y) in enumerate(trees)]
     return strips
 
 
 def district(area):
-    """Area object: a district tint over the board and one marker per zone, in zone order."""
+    """Area object: a district tint over the board and one marker per zone, in zone order (the chosen
+    zone's marker rings its button)."""
     c = DISTRICTS[(area - 1) % len(DISTRICTS)]
-    markers = [_deco(f"Zone{z}", x, y, 104, 104, ACCENT_NORMAL, active=False) for z, (x, y) in enumerate(ZONE_AT)]
-    return _deco(f"Area{area}", 0, 0, BOARD[2], BOARD[3], rgb(*c, 60), active=False, id=f"map_area{area}",
+    markers = [_deco(f"Zone{z}", x, y, 100, 100, MARKER, active=False) for z, (x, y) in enumerate(ZONE_AT)]
+    return _deco(f"Area{area}", 0, 0, BOARD[2], BOARD[3], rgb(*c, 40), active=False, id=f"map_area{area}",
                  children=markers)
 
 
@@ -112,7 +140,7 @@ def zone_button(z, x, y):
     # The map paints the button's picture (open, closed, chosen); the tints leave those colours as they are.
     btn = comp("Button", normalColor=WHITE, pressedColor=rgb(200, 200, 200), disabledColor=WHITE,
                onClick=[call(MAP, "MiniMap", "OnButtonClicked", z)])
-    return Node(f"Zone{z}", rect(x, y, 80, 80), comp("Image", color=WHITE), btn, id=f"map_zone{z}",
+    return Node(f"Zone{z}", rect(x, y, 80, 80), comp("Image", color=CLOSED_COLOR), btn, id=f"map_zone{z}",
                 children=[text("Label", str(z + 1), 0, 0, 72, 72, size=32, color=DARK_TEXT)])
 
 
@@ -120,7 +148,7 @@ def board():
     x, y, w, h = BOARD
     kids = roads() + [district(a) for a in range(1, AREAS + 1)]
     kids += [zone_button(z, zx, zy) for z, (zx, zy) in enumerate(ZONE_AT)]
-    return image("Board", x, y, w, h, rgb(64, 92, 72), raycast=False, children=kids)
+    return image("Board", x, y, w, h, GRASS, raycast=False, children=kids)
 
 
 # --- reward panel, replay and the claim popup ---
@@ -141,7 +169,7 @@ def reward_panel():
         text("BestTxt", "", 75, 34, 160, 36, align="MiddleRight", id="map_bestTxt"),
         fx,
         primary_button("Claim", cap("map", "claim"), 0, -60, id="map_claimBtn"),
-        text("Hint", cap("map", "pick_zone"), 0, -175, 320, 60, size=18, color=MUTED),
+        text("Hint", cap("map", "pick_zone"), 0, -175, 320, 60, size=18, color=MUTED, id="map_pickHint"),
     ])
     p.id = "map_reward"
     p.components.append(comp("Reward", rewardTxt=ref("#map_rewardTxt"), targetScoreTxt=ref("#map_targetTxt"),
@@ -162,7 +190,9 @@ def stage_map():
                   RockInActive=ref("#map_rockInActive"),
                   parentObjects=[ref(f"#map_area{a}") for a in range(1, AREAS + 1)],
                   reStageTxt=ref("#map_reStageTxt"), energyTxt=ref("#mapOilTxt"),
-                  energyNumTxt=ref("#map_energyNumTxt"), dropdown=ref("#map_dropdown"), reward=ref("#map_reward"))
+                  energyNumTxt=ref("#map_energyNumTxt"), dropdown=ref("#map_dropdown"), reward=ref("#map_reward"),
+                  selectedColor=CHOSEN_COLOR, defaultColor=OPEN_COLOR, deactivatedColor=CLOSED_COLOR,
+                  pickHint=ref("#map_pickHint"))
     return group("StageMap", fields, id="mapObj", active=False, children=[
         image("Backdrop", 0, 0, 1280, 720, rgb(36, 42, 56)),
         text("Title", cap("map", "title"), 0, 318, 500, 56, size=44),

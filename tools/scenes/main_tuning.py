@@ -8,6 +8,8 @@ and the other refusals show under the car, the success note under the stats; the
 downgrade confirmation is a modal card in the centre that comes last.
 """
 
+import lobby_stand
+import main_car
 import main_lobby
 from scenelib import (ACCENT_NORMAL, ACCENT_RACING, BUTTON_DISABLED, DARK_TEXT, PANEL, PRIMARY, VEIL, Node, button,
                       call, cap, comp, group, image, rect, ref, rgb, text, icon)
@@ -29,16 +31,43 @@ def _deco(name, x, y, w, h, color, **kw):
     return image(name, x, y, w, h, color, raycast=False, **kw)
 
 
+# Where the garage's turntable stands, relative to the lobby's: the menu camera
+# (lobby_stand.lobby_camera) then sees the car on the left half of the screen,
+# over the car buttons, with the stats panel to its right.
+STAND_OFFSET = (-3.6, 0.9, 0.0)
+MARK = ACCENT_NORMAL
+
+
+def _stand_disc(name, material, radius, height, y):
+    return Node(name, comp("MeshRenderer", primitive="Cylinder", material=material, castShadows=name != "Floor"),
+                pos=[0, y, 0], scale=[2 * radius, height, 2 * radius], layer=lobby_stand.STAND_LAYER)
+
+
 def car_models():
-    """The lobby's stand models, one per car index; only the selected one is shown."""
+    """The garage turntable in 3D: the drivable cars' own bodies on a slowly turning
+    deck (Tuning's cars, one per car index; only the selected one is shown). It
+    hangs under the tuning root, so it is there only while the screen is."""
     cars = []
-    for i, car in enumerate(main_lobby.CARS):
-        node = main_lobby.stand_car(i, car)
-        node.id = f"tuning_car{i}"
-        cars.append(node)
-    return Node("Cars", rect(CAR_X, 90, 600, 300), children=[
-        _deco("TurntableBase", 0, -78, 560, 30, rgb(62, 68, 84)),
-        _deco("TurntableTop", 0, -60, 520, 12, rgb(96, 102, 120))] + cars)
+    for i in range(main_car.CAR_COUNT):
+        model = lobby_stand.stand_car(i)
+        model.id = f"tuning_car{i}"
+        model.active = False
+        cars.append(model)
+    pos = [lobby_stand.STAND_POS[k] + STAND_OFFSET[k] for k in range(3)]
+    return Node("CarStand", comp("Roller", b=lobby_stand.TURN_SPEED), pos=pos, euler=[0, lobby_stand.START_YAW, 0],
+                layer=lobby_stand.STAND_LAYER, children=[
+                    _stand_disc("Floor", lobby_stand.FLOOR, 40, 0.1, -0.45),
+                    _stand_disc("Plinth", lobby_stand.PLINTH, 3.2, 0.3, -0.3),
+                    _stand_disc("Rim", lobby_stand.RIM, 2.9, 0.16, -0.14),
+                    _stand_disc("Deck", lobby_stand.DECK, 2.8, 0.2, -0.1),
+                ] + cars)
+
+
+def _mark(w, h, edge=6):
+    """A frame around the chosen car's button; the screen shows it on that button only."""
+    return group("Mark", active=False, children=[
+        _deco("Top", 0, (h - edge) / 2, w, edge, MARK), _deco("Bottom", 0, -(h - edge) / 2, w, edge, MARK),
+        _deco("Left", -(w - edge) / 2, 0, edge, h, MARK), _deco("Right", (w - edge) / 2, 0, edge, h, MARK)])
 
 
 def car_buttons():
@@ -49,7 +78,8 @@ def car_buttons():
         kids.append(Node(f"Car{i}", rect(CAR_X + 112 * (i - 2), -130, 100, 72), comp("Image", color=SLATE), btn,
                          id=f"tuning_carButton{i}", children=[
                              _deco("Swatch", 0, 12, 60, 18, rgb(*car["color"])),
-                             text("Number", str(i + 1), 0, -18, 90, 28, size=22)]))
+                             text("Number", str(i + 1), 0, -18, 90, 28, size=22),
+                             _mark(100, 72)]))
     return group("CarButtons", children=kids)
 
 
@@ -110,15 +140,17 @@ def tuning_component():
 
 def tuning():
     return group("Tuning", tuning_component(), id="tuningObj", active=False, children=[
-        image("Backdrop", 0, 0, 1280, 720, rgb(36, 42, 56)),
-        _deco("Floor", 0, -150, 1280, 420, rgb(30, 35, 47)),
+        car_models(),
+        # Dark bands behind the title along the top and the car buttons along the bottom; between
+        # them the menu camera's view of the turntable shows through.
+        _deco("TopBand", 0, 318, 1280, 84, rgb(30, 34, 44, 225)),
+        _deco("BottomBand", CAR_X, -130, 620, 96, rgb(30, 34, 44, 225)),
         button("Back", cap("common", "back"), -540, 318, 180, 56, fill=rgb(50, 56, 70),
                on_click=[call(ROOT, "Tuning", "backStart")]),
         text("Title", cap("tuning", "title"), -250, 318, 360, 60, size=44, align="MiddleLeft"),
         image("Balance", 450, 318, 340, 50, rgb(30, 34, 44, 200), raycast=False, children=[
             icon("MoneyIcon", "money", -138, 0, 40),
             text("TotalMoney", "", 16, 0, 284, 40, size=22, align="MiddleRight", id="tuning_totalMoneyText")]),
-        car_models(),
         car_buttons(),
         stats_panel(),
         note("AlertPopup", CAR_X, ACCENT_RACING, "tuning_alertText", id="tuning_alertPopup"),

@@ -6,59 +6,21 @@
 
 #include <stb/stb_image.h>
 
-#include <algorithm>
 #include <array>
-#include <climits>
 #include <string>
 
 #include "tests/engine/render/gl/GlTestSupport.h"
+#include "tests/Code/game/PictureDiff.h"
 #include "tests/support/RealGame.h"
 
 using gltest::Picture;
 using gltest::Rgb;
+using picturediff::Changed;
+using picturediff::Compare;
 
 namespace {
 
 constexpr int kScreenWidth = 1280, kScreenHeight = 720;
-// The car paints, by car index.
-constexpr std::array<Rgb, 5> kPaints{{{230, 60, 50}, {40, 120, 220}, {250, 190, 40}, {60, 180, 90}, {160, 80, 200}}};
-
-// The paint whose hue a strongly coloured pixel has, or -1 for greys, whites and blacks.
-int PaintOf(const Rgb& c) {
-    const int hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
-    if (hi - lo < 60) return -1;
-    int best = -1;
-    double bestGap = 1e9;
-    for (size_t i = 0; i < kPaints.size(); ++i) {
-        // Compare the colours as directions, so that shade and light do not count.
-        const Rgb& p = kPaints[i];
-        const double a = std::sqrt(double(c.r * c.r + c.g * c.g + c.b * c.b));
-        const double b = std::sqrt(double(p.r * p.r + p.g * p.g + p.b * p.b));
-        const double gap = std::abs(c.r / a - p.r / b) + std::abs(c.g / a - p.g / b) + std::abs(c.b / a - p.b / b);
-        if (gap < bestGap) bestGap = gap, best = static_cast<int>(i);
-    }
-    return best;
-}
-
-struct Changed {
-    int count = 0;
-    int left = INT_MAX, right = -1, top = INT_MAX, bottom = -1;
-    std::array<int, 5> paints{};  // changed pixels of each paint in the first picture
-};
-
-Changed Compare(const Picture& shown, const Picture& hidden) {
-    Changed c;
-    for (int y = 0; y < shown.height; ++y)
-        for (int x = 0; x < shown.width; ++x) {
-            const Rgb a = shown.at(x, y);
-            if (gltest::distance(a, hidden.at(x, y)) <= 24) continue;
-            ++c.count;
-            c.left = std::min(c.left, x), c.right = std::max(c.right, x);
-            c.top = std::min(c.top, y), c.bottom = std::max(c.bottom, y);
-            if (int paint = PaintOf(a); paint >= 0) ++c.paints[static_cast<size_t>(paint)];
-        }
-    return c;
-}
 
 // The window and renderer of the render tests; the real game brings its own world.
 class GlLobbyPictures : public gltest::RenderTest {

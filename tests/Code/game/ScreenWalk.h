@@ -76,8 +76,13 @@ inline void Walk(RealGame& game, const Visit& visit) {
     Peek(game, "CameraView/CameraViewPopup", visit);
     // Screens the lobby hands over to: the lobby hides while they show.
     game.show("UI/Lobby", false);
-    for (const char* view : {"SuccessPanel", "StepPanel", "AllClearPanel"})
-        PeekWithin(game, "UI/EndScreen", view, visit);
+    PeekWithin(game, "UI/EndScreen", "SuccessPanel", visit);
+    // Showing the end screen opens its area view; its next button hands that over to the other two.
+    for (const char* view : {"StepPanel", "AllClearPanel"}) {
+        ShownWhile end{game, "UI/EndScreen"};
+        game.show("UI/EndScreen/SuccessPanel", false);
+        Peek(game, std::string("UI/EndScreen/") + view, visit);
+    }
     game.show("UI/Lobby", true);
     PeekWithin(game, "StageTest", "SetTest", visit);
     EXPECT_TRUE(game.click("UI/Lobby/StartButton"));

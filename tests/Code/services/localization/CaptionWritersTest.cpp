@@ -22,6 +22,7 @@ const std::set<std::string> kNeverWritten = {
     "ResultAction.timeTxt",  // the tally only shows or hides its time label
     "ResultAction.winTxt",   // ... and its win label
     "GameManager.faildTxt",  // kept for the scene; nothing reads it
+    "MiniMap.pickHint",      // the map only shows or hides its hint
 };
 
 struct Indexed {

@@ -36,10 +36,16 @@ TOLERANCE = 0.08      # a waypoint is left out when the line runs this close to 
 RIVALS = [(-GRID_SIDE, 0.0, -2.7), (GRID_SIDE, 0.0, 2.7)]
 
 
+SPEED_LOW, SPEED_HIGH = 17.0, 18.5
+
+
 def speed_range(area):
-    """A leg's speed range (the race manager adds 2 x step from step 2 on). At step 1 it stays below the first
-    car's top speed of 20, so a player who holds the throttle wins, and an idle or slow one loses."""
-    return 12.0 + 0.5 * (area - 1), 15.0 + 0.5 * (area - 1)
+    """A leg's speed range (the race manager adds 2 x step from step 2 on), the same in every area. At step 1 it
+    lies just below the first car's top speed of 20: the rivals, at full speed from the start, lead while the
+    player's car gets going, stay close behind it after it passes them, and reach the goal a second or two after
+    a player who holds the throttle along the road; an idle or slow player loses. The areas grow harder by their
+    longer, busier roads, where every slip lets the rivals by."""
+    return SPEED_LOW, SPEED_HIGH
 
 
 # --- look: colours apart from the player's red, blue, yellow, green and purple ---

@@ -15,8 +15,8 @@ def race_manager():
 
 # The countdown numeral: large and bold, white with a dark outline (a ring of dark copies drawn first), in the
 # upper middle of the screen where the chase camera shows open road above the car, under the rear-view frame.
-COUNTDOWN_Y = 100
-COUNTDOWN_W, COUNTDOWN_H = 520, 170
+COUNTDOWN_Y = 120
+COUNTDOWN_W, COUNTDOWN_H = 520, 150
 COUNTDOWN_SIZE = 140
 OUTLINE = rgb(20, 22, 30)
 OUTLINE_WIDTH = 5

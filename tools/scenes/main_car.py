@@ -13,11 +13,14 @@ cars, the camera, stand-in HUD controls and a start button):
 
 import os
 
-from scenelib import (cap, DARK_TEXT, Node, button, call, canvas, comp, group, image, panel, primary_button, rect, ref,
+from scenelib import (cap, DARK_TEXT, PRIMARY, Node, button, call, canvas, comp, group, image, panel, primary_button, rect, ref,
                       rgb, text, write_scene)
 
 CAR_COUNT = 5
 BLOOD = "prefabs/blood.json"
+# The rear-view camera: how far behind the car's rear end it sits, and how far it tips down (degrees).
+REAR_CAMERA_BACK = 0.3
+REAR_CAMERA_PITCH = 8
 HUD = {"left": "#hud_left", "right": "#hud_right", "forward": "#hud_forward", "backward": "#hud_backward",
        "booster": "#hud_booster", "gauge": "#hud_boostGauge"}
 
@@ -134,9 +137,12 @@ def car(i):
         trail("SmokeTrail", (-0.45, cy - 0.15, -half - 0.1), rgb(200, 200, 205, 80), rgb(200, 200, 205, 0),
               SMOKE_TIME, 0.25, emitting=True, id=p + "smoke", end_width=0.5),
     ]
-    rear_cam = Node("RearCamera", comp("Camera", fieldOfView=55, farClipPlane=300, depth=2,
+    # The mirror looks back from just behind the rear end at roof height, tipped a little down: the road behind
+    # and whoever follows, none of the car itself.
+    rear_cam = Node("RearCamera", comp("Camera", fieldOfView=55, nearClipPlane=0.2, farClipPlane=300, depth=2,
                                        rect=[0.375, 0.78, 0.25, 0.2], clearFlags="Skybox"),
-                    pos=[0, ky + kh, kz], euler=[8, 180, 0], active=False, id=p + "rearCam")
+                    pos=[0, ky + kh, -half - REAR_CAMERA_BACK], euler=[REAR_CAMERA_PITCH, 180, 0], active=False,
+                    id=p + "rearCam")
 
     player = comp("Player", sounder=ref("#sounder"),
                   buttonLeft=ref(HUD["left"]), buttonRight=ref(HUD["right"]),
@@ -198,6 +204,9 @@ def scrollbar(name, label, y, id):
     return [text(name + "Label", label, -200, y, 140, 36, align="MiddleLeft"), bar]
 
 
+PAIR_W, PAIR_H, PAIR_GAP = 240, 72, 40
+
+
 def camera_view_popup():
     """The camera view popup on its own canvas. It must be active from the start (its manager binds the
     scrollbars and buttons at start and hides the popup there); open it with
@@ -211,8 +220,11 @@ def camera_view_popup():
         *scrollbar("Distance", cap("camera", "distance"), 70, "cameraView_distance"),
         *scrollbar("Height", cap("camera", "height"), 10, "cameraView_height"),
         *scrollbar("Angle", cap("camera", "angle"), -50, "cameraView_pitch"),
-        button("Close", cap("common", "close"), -150, -140, id="cameraView_close"),
-        primary_button("Apply", cap("camera", "apply"), 130, -140, id="cameraView_apply"),
+        # A dialog's pair of actions: the size and spacing of every two-button row of the game's popups.
+        button("Close", cap("common", "close"), -(PAIR_W + PAIR_GAP) / 2, -140, PAIR_W, PAIR_H,
+               id="cameraView_close"),
+        button("Apply", cap("camera", "apply"), (PAIR_W + PAIR_GAP) / 2, -140, PAIR_W, PAIR_H, fill=PRIMARY,
+               label_color=DARK_TEXT, id="cameraView_apply"),
     ])
     return Node("CameraView", comp("Canvas", referenceResolution=[1280, 720], sortingOrder=15), manager,
                 id="cameraView", children=[popup])

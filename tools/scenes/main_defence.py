@@ -20,7 +20,7 @@ def scene_loader():
                   currentZombieNumTxt=ref("#def_zombieNum"), waveTxt=ref("#def_wave"),
                   countdownTxt=ref("#def_countdown"), stageTxt=ref("#def_stage"), stepTxt=ref("#def_step"),
                   stagePopupTxt=ref("#def_popupStage"), rewardTxt=ref("#def_popupReward"),
-                  popupTitleTxt=ref("#def_popupTitle"), totalMoneyTxt=ref("#def_popupBalance"),
+                  popupTitleTxt=ref("#def_popupTitle"), totalMoneyTxt=ref("#hud_money"),
                   defencePopup=ref("#def_popup"), defenceLife=ref("#def_lives"),
                   nextBtn=ref("#def_nextBtn"), startBtn=ref("#def_startBtn"), continuBtn=ref("#def_continuBtn"),
                   replayBtn=ref("#def_replayBtn"), nextStepBtn=ref("#def_nextStepBtn"),

@@ -36,7 +36,7 @@ def logic():
                  countdownTimes=COUNTDOWN_TIMES)
     result = comp("ResultAction", baseMoneyTxt=ref("#result_base"), zombieMoneyTxt=ref("#result_zombie"),
                   bounusMoneyTxt=ref("#result_bonus"), avatarMoneyTxt=ref("#result_avatar"),
-                  totalMoneyTxt=ref("#result_total"), areaTxt=ref("#result_area"), winTxt=ref("#result_winLabel"),
+                  totalMoneyTxt=ref("#hud_money"), areaTxt=ref("#result_area"), winTxt=ref("#result_winLabel"),
                   timeTxt=ref("#result_timeLabel"))
     select_car = getattr(main_car, "select_car", None)
     car_picker = select_car() if select_car else Node("SelectCar", comp("SelectCar"), id="selectCar")
@@ -90,27 +90,33 @@ def drive_control(name, id, x, y, w, h, label, anchor):
                 children=[glyph(label, w, h)])
 
 
+def boost_gauge():
+    """The boost gauge, bottom right above the forward control. It shows in both control layouts (the keyboard's
+    Space boosts as the touch layout's button does), so it sits beside the driving controls, not among them."""
+    return Node("BoostGauge", rect(-110, 410, 160, 22, (1, 0)),
+                comp("Slider", minValue=0, maxValue=1, value=0, interactable=False, fillRect=ref("#hud_boostFill"),
+                     disabledColor=WHITE),
+                id="hud_boostGauge", children=[
+                    image("Background", 0, 0, 160, 22, HUD_BOX, raycast=False),
+                    Node("FillArea", rect(0, 0, 152, 14), children=[
+                        Node("Fill", comp("RectTransform", anchorMin=[0, 0], anchorMax=[0, 1], pivot=[0, 0.5],
+                                          anchoredPosition=[0, 0], sizeDelta=[0, 0]),
+                             comp("Image", color=GAUGE_FILL, raycastTarget=False), id="hud_boostFill")]),
+                    text("Label", cap("play", "boost"), 0, 24, 160, 24, size=SMALL)])
+
+
 def driving_controls():
+    """The touch layout: the held driving controls and the boost button (shown when the gauge is full)."""
     booster = Node("Booster", rect(-110, 320, 130, 130, (1, 0)), comp("Image", color=rgb(250, 170, 40)),
                    comp("Button", normalColor=rgb(250, 170, 40), pressedColor=rgb(200, 136, 32),
                         disabledColor=rgb(110, 115, 125)), id="hud_booster", active=False,
                    children=[text("Label", cap("play", "boost"), 0, 0, 120, 40, size=24, color=DARK_TEXT)])
-    gauge = Node("BoostGauge", rect(-110, 410, 160, 22, (1, 0)),
-                 comp("Slider", minValue=0, maxValue=1, value=0, interactable=False, fillRect=ref("#hud_boostFill"),
-                      disabledColor=WHITE),
-                 id="hud_boostGauge", children=[
-                     image("Background", 0, 0, 160, 22, HUD_BOX, raycast=False),
-                     Node("FillArea", rect(0, 0, 152, 14), children=[
-                         Node("Fill", comp("RectTransform", anchorMin=[0, 0], anchorMax=[0, 1], pivot=[0, 0.5],
-                                           anchoredPosition=[0, 0], sizeDelta=[0, 0]),
-                              comp("Image", color=GAUGE_FILL, raycastTarget=False), id="hud_boostFill")]),
-                     text("Label", cap("play", "boost"), 0, 24, 160, 24, size=SMALL)])
     return group("DrivingControls", children=[
         drive_control("Left", "hud_left", 110, 110, 150, 150, "◀", (0, 0)),
         drive_control("Right", "hud_right", 280, 110, 150, 150, "▶", (0, 0)),
         drive_control("Forward", "hud_forward", -110, 140, 150, 190, "▲", (1, 0)),
         drive_control("Backward", "hud_backward", -280, 110, 140, 140, "▼", (1, 0)),
-        booster, gauge,
+        booster,
     ])
 
 
@@ -125,13 +131,18 @@ def top_bar():
             text("OilTxt", "", 20, 0, 110, 40, id="oilTxt")]),
         text("AreaTxt", "", 110, -88, 200, 28, size=SMALL, anchor=(0, 1), id="hud_stagelevelTxt"),
         text("StepTxt", "", 110, -114, 200, 28, size=SMALL, anchor=(0, 1), id="hud_stepTxt"),
-        image("MoneyBox", -230, -40, 240, 48, HUD_BOX, anchor=(1, 1), children=[
-            icon("MoneyIcon", "money", -92, 0, 40),
-            text("MoneyTxt", "", 18, 0, 184, 40, align="MiddleRight", id="hud_money")]),
         button("Pause", "II", -50, -40, 64, 64, anchor=(1, 1), id="pauseButton",
                on_click=[call("#playSceneCode", "PlaySceneCode", "OnPause")]),
         rear_view_frame(),
     ]
+
+
+def money_box():
+    """The balance, top right. The tally and the defence reward count the balance up in this one text, so it is
+    drawn over the panels' veils, where the player watches it grow while the panel shows."""
+    return image("MoneyBox", -230, -40, 240, 48, HUD_BOX, anchor=(1, 1), raycast=False, children=[
+        icon("MoneyIcon", "money", -92, 0, 40),
+        text("MoneyTxt", "", 18, 0, 184, 40, align="MiddleRight", id="hud_money")])
 
 
 def rear_view_frame():
@@ -178,18 +189,22 @@ def next_panel():
 
 
 def result_panel():
-    rows = (label_row("Base", cap("play", "base_pay"), 100, "result_base")
-            + label_row("Zombie", cap("play", "zombies"), 56, "result_zombie")
-            + [text("TimeLabel", cap("play", "time_bonus"), -130, 12, 300, 36, align="MiddleLeft", id="result_timeLabel"),
-               text("WinLabel", cap("play", "race_bonus"), -130, 12, 300, 36, align="MiddleLeft", active=False,
-                    id="result_winLabel"),
-               text("BonusValue", "", 150, 12, 240, 36, align="MiddleRight", id="result_bonus")]
-            + label_row("Avatar", cap("play", "driver"), -32, "result_avatar")
-            + [image("Rule", 0, -66, 560, 2, rgb(250, 190, 40), raycast=False)]
-            + label_row("Total", cap("play", "balance"), -100, "result_total"))
-    return panel("ResultPanel", 0, 0, 700, 480, active=False, id="resultPanel", children=[
-        text("Heading", cap("play", "delivered"), 0, 190, 600, 50, size=32),
-        text("AreaTxt", "", 0, 150, 300, 36, size=24, color=rgb(250, 190, 40), id="result_area")] + rows)
+    """The tally. Its heading and its bonus line are the mode's: the result shows the delivery's ("Delivered!",
+    time bonus) outside a race and the race's (won, race bonus) in one, each pair under one object that the
+    tally shows or hides by mode. The balance counts up in the HUD's balance box, top right."""
+    heading_y, bonus_y = 130, -38
+    heading = lambda name, caption, label, id, active: Node(
+        name, rect(0, heading_y, 600, 50), comp("Text", text=caption.en, fontSize=32, color=WHITE, alignment="MiddleCenter",
+                                         raycastTarget=False), caption.component(), active=active, id=id,
+        children=[text("BonusLabel", label, -130, bonus_y - heading_y, 300, 36, align="MiddleLeft")])
+    rows = (label_row("Base", cap("play", "base_pay"), bonus_y + 88, "result_base")
+            + label_row("Zombie", cap("play", "zombies"), bonus_y + 44, "result_zombie")
+            + [heading("TimeLabel", cap("play", "delivered"), cap("play", "time_bonus"), "result_timeLabel", True),
+               heading("WinLabel", cap("play", "race_won"), cap("play", "race_bonus"), "result_winLabel", False),
+               text("BonusValue", "", 150, bonus_y, 240, 36, align="MiddleRight", id="result_bonus")]
+            + label_row("Avatar", cap("play", "driver"), bonus_y - 44, "result_avatar"))
+    return panel("ResultPanel", 0, 0, 700, 360, active=False, id="resultPanel", children=[
+        text("AreaTxt", "", 0, 90, 300, 36, size=24, color=rgb(250, 190, 40), id="result_area")] + rows)
 
 
 def alert_panel():
@@ -199,13 +214,14 @@ def alert_panel():
 
 
 def guide_panels():
-    racing = panel("GuideRacingPanel", 0, 0, 720, 420, active=False, id="hud_guideRacing", children=[
+    racing = panel("GuideRacingPanel", 0, 0, 720, 440, active=False, id="hud_guideRacing", children=[
         text("Heading", cap("play", "guide_heading"), 0, 160, 640, 50, size=32),
         text("Line1", cap("play", "guide_line1"), 0, 90, 660, 36),
         text("Line2", cap("play", "guide_line2"), 0, 46, 660, 36),
         text("Line3", cap("play", "guide_line3"), 0, 2, 660, 36),
         text("Line4", cap("play", "guide_line4"), 0, -42, 660, 36),
-        button("Close", cap("common", "ok"), 0, -140, id="hud_guideRacingClose")])
+        text("Line5", cap("play", "guide_boost"), 0, -86, 660, 36),
+        button("Close", cap("common", "ok"), 0, -156, id="hud_guideRacingClose")])
     defence = panel("GuideDefencePanel", 0, 0, 720, 420, accent=ACCENT_DEFENCE, active=False,
                     id="hud_guideDefence", children=[
         text("Heading", cap("play", "defence_heading"), 0, 160, 640, 50, size=32),
@@ -225,8 +241,9 @@ def pause_panel():
 def hud():
     return canvas("HUD", 1, children=top_bar() + [
         driving_controls(),
+        boost_gauge(),
         main_settings.computer_controls(),
-        main_race.countdown_text(),
+        *main_race.countdown_text(),
         item_popup(),
         image("NewIcon", 0, 0, 10, 10, rgb(250, 190, 40), active=False, id="newIcon"),
         main_defence.defence_ui(),
@@ -235,6 +252,7 @@ def hud():
         result_panel(),
         alert_panel(),
         main_race.faild_popup(),
+        money_box(),
     ] + guide_panels() + [pause_panel()])
 
 

@@ -1,7 +1,7 @@
 """The racing mode's part of play (playObj): the race manager that runs the 3-2-1-GO countdown, the countdown's
 big text in the middle of the HUD, the pre-race panel with its start control, and the race-lost popup."""
 
-from scenelib import ACCENT_RACING, Node, button, call, cap, comp, panel, primary_button, ref, rgb, text
+from scenelib import ACCENT_RACING, WHITE, Node, button, call, cap, comp, panel, primary_button, rect, ref, rgb, text
 
 COUNTDOWN_TEXT = "#raceCountdownText"
 
@@ -13,10 +13,32 @@ def race_manager():
                 id="raceManager")
 
 
+# The countdown numeral: large and bold, white with a dark outline (a ring of dark copies drawn first), in the
+# upper middle of the screen where the chase camera shows open road above the car, under the rear-view frame.
+COUNTDOWN_Y = 120
+COUNTDOWN_W, COUNTDOWN_H = 520, 150
+COUNTDOWN_SIZE = 140
+OUTLINE = rgb(20, 22, 30)
+OUTLINE_WIDTH = 5
+
+
 def countdown_text():
-    """The race countdown, "3", "2", "1", "GO!", in the middle of the screen over the car (white reads on every
-    car colour); empty outside the countdown."""
-    return text("RaceCountdown", "", 0, 40, 480, 140, size=110, id="raceCountdownText")
+    """The race countdown, "3", "2", "1", "GO!", empty outside the countdown. Each new numeral pops in from a
+    larger size (CountdownPop, which follows the text and copies it into the outline)."""
+    w = OUTLINE_WIDTH
+    ring = [(dx * w, dy * w) for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1))]
+    ring += [(dx * w * 0.7, dy * w * 0.7) for dx, dy in ((-1, -1), (1, -1), (-1, 1), (1, 1))]
+    copies = [Node(f"Copy{i}", rect(x, y, COUNTDOWN_W, COUNTDOWN_H),
+                   comp("Text", text="", fontSize=COUNTDOWN_SIZE, fontStyle="Bold", color=OUTLINE,
+                        alignment="MiddleCenter", raycastTarget=False)) for i, (x, y) in enumerate(ring)]
+    outline = Node("RaceCountdownOutline", rect(0, COUNTDOWN_Y, COUNTDOWN_W, COUNTDOWN_H), children=copies,
+                   id="raceCountdownOutline")
+    numeral = Node("RaceCountdown", rect(0, COUNTDOWN_Y, COUNTDOWN_W, COUNTDOWN_H),
+                   comp("Text", text="", fontSize=COUNTDOWN_SIZE, fontStyle="Bold", color=WHITE,
+                        alignment="MiddleCenter", raycastTarget=False),
+                   comp("CountdownPop", numeral=ref(COUNTDOWN_TEXT), outline=ref("#raceCountdownOutline"),
+                        popScale=1.6, popTime=0.25), id="raceCountdownText")
+    return [outline, numeral]
 
 
 def race_panel():

@@ -1,7 +1,8 @@
 """Settings: the settings panel (language, sound switches, graphics, quality,
 control layout, rear view), the setting managers, the ads service and the sky
 switcher of the main scene, the keys hint of the computer layout, and the look
-assets they use (the flag pictures among them).
+assets they use (the flag pictures, with each language's name, come from
+tools/make_icons.py).
 
 The look assets (sky materials, render-pipeline files, and the templates and
 materials of traffic cars, walkers and zombies) are written by running this
@@ -12,8 +13,6 @@ and committed with it. The main scene itself is written by tools/make_scenes.py.
 
 import json
 import os
-import struct
-import zlib
 
 from scenelib import (ACCENT_NORMAL, BUTTON, BUTTON_DISABLED, BUTTON_PRESSED, WHITE, Node, button, call, cap, comp,
                       group, image, rect, ref, rgb, text)
@@ -134,8 +133,31 @@ def _mark(name, id=None, active=False):
     return image(name, 0, -ROW_H / 2 + 5, 180, 6, MARK, raycast=False, active=active, id=id)
 
 
-def _off_bar():
-    return image("Off", 0, 0, 180, 4, OFF, raycast=False)
+SWITCH_W = 200
+ON = rgb(60, 180, 90)
+SWITCH_OFF_FACE = rgb(70, 74, 86)
+SWITCH_OFF_TEXT = rgb(170, 174, 184)
+TAG_W, TAG_H, TAG_X = 64, 30, 58   # the state tag at the switch's right end
+LABEL_W, LABEL_X = 120, -36
+
+
+def _tag(name, caption, colour):
+    return image(name, TAG_X - LABEL_X, 0, TAG_W, TAG_H, colour, raycast=False, children=[
+        text("Text", caption, 0, 0, TAG_W - 6, TAG_H - 4, size=16, color=WHITE)])
+
+
+def switch(name, caption, x, y, on_click, id=None, off_id=None):
+    """An on/off switch: a button with its caption on the left and its state on the right. Its first child, the
+    caption, carries the green ON tag; its second child, the off mark, is shown while the switch is off and
+    covers the whole button with a dim face, the caption greyed and a red OFF tag."""
+    btn = comp("Button", normalColor=BUTTON, pressedColor=BUTTON_PRESSED, disabledColor=BUTTON_DISABLED,
+               onClick=on_click)
+    label = text("Label", caption, LABEL_X, 0, LABEL_W, ROW_H - 8, size=22)
+    label.add(_tag("On", cap("settings", "on"), ON))
+    off_label = text("Label", caption, LABEL_X, 0, LABEL_W, ROW_H - 8, size=22, color=SWITCH_OFF_TEXT)
+    off_label.add(_tag("Tag", cap("settings", "off"), OFF))
+    off = image("Off", 0, 0, SWITCH_W, ROW_H, SWITCH_OFF_FACE, raycast=False, id=off_id, children=[off_label])
+    return Node(name, rect(x, y, SWITCH_W, ROW_H), comp("Image", color=BUTTON), btn, id=id, children=[label, off])
 
 
 def _graphics_button(level, x):
@@ -155,14 +177,20 @@ def _quality_button(level, x):
                     text("Label", cap("settings", level.lower()), 0, 0, w - 16, h - 8, size=24, color=WHITE)])
 
 
+# The picker's box is taller than a row: its list draws each option's picture (the flag with the language's
+# name) square at the box's height less 8, so a 72-high box shows the 64-pixel pictures at their own size.
+FLAG_BOX_H = 72
+FLAG_PICTURE = 64
+
+
 def flag_dropdown():
-    """The language picker: the chosen flag in a box; its list shows every flag."""
+    """The language picker: the chosen flag picture in a box; its list shows every flag picture."""
     y = ROWS["language"]
     dd = comp("Dropdown", normalColor=BUTTON, pressedColor=BUTTON_PRESSED, disabledColor=BUTTON_DISABLED,
               captionImage=ref("#settings_flagImage"))
-    return Node("FlagDropdown", rect(LEFT, y, 200, ROW_H), comp("Image", color=BUTTON), dd,
+    return Node("FlagDropdown", rect(LEFT, y, 200, FLAG_BOX_H), comp("Image", color=BUTTON), dd,
                 id="settings_flagDropdown", children=[
-                    image("Flag", -30, 0, 48, 48, WHITE, raycast=False, id="settings_flagImage"),
+                    image("Flag", -30, 0, FLAG_PICTURE, FLAG_PICTURE, WHITE, raycast=False, id="settings_flagImage"),
                     text("Arrow", "▼", 70, 0, 30, 40, size=20)])
 
 
@@ -174,10 +202,10 @@ def settings_panel():
         _caption("language"),
         flag_dropdown(),
         _caption("sound"),
-        button("MusicSwitch", cap("settings", "music"), LEFT, rows["sound"], 200, ROW_H, id="bgSoundSwitch",
-               on_click=[call("#sounder", "Sounder", "bgSoundOn")], children=[_off_bar()]),
-        button("EffectSwitch", cap("settings", "effects"), MIDDLE, rows["sound"], 200, ROW_H, id="efSoundSwitch",
-               on_click=[call("#sounder", "Sounder", "efSoundOn")], children=[_off_bar()]),
+        switch("MusicSwitch", cap("settings", "music"), LEFT, rows["sound"], [call("#sounder", "Sounder", "bgSoundOn")],
+               id="bgSoundSwitch"),
+        switch("EffectSwitch", cap("settings", "effects"), MIDDLE, rows["sound"],
+               [call("#sounder", "Sounder", "efSoundOn")], id="efSoundSwitch"),
         _caption("graphics"),
         *[_graphics_button(level, x) for level, x in LEVELS],
         _caption("quality"),
@@ -188,9 +216,8 @@ def settings_panel():
         button("ComputerLayout", cap("settings", "keyboard"), MIDDLE, rows["controls"], 200, ROW_H,
                id="settings_computerButton", children=[_mark("Selected", id="settings_computerSelect")]),
         _caption("camera"),
-        button("RearViewSwitch", cap("settings", "rear_view"), LEFT, rows["camera"], 200, ROW_H,
-               on_click=[call("#controlSwitcher", "ControlSwitcher", "SetrearViewCamera")],
-               children=[image("Off", 0, 0, 180, 4, OFF, raycast=False, id="settings_rearViewOff")]),
+        switch("RearViewSwitch", cap("settings", "rear_view"), LEFT, rows["camera"],
+               [call("#controlSwitcher", "ControlSwitcher", "SetrearViewCamera")], off_id="settings_rearViewOff"),
         button("CameraView", cap("settings", "camera_view"), MIDDLE + 50, rows["camera"], 300, ROW_H,
                on_click=[call("#cameraView", "CameraViewManager", "ShowPopup")]),
         text("Note", cap("settings", "note"), 0, NOTE_Y, 900, 56, size=18, color=CAPTION)])
@@ -198,105 +225,10 @@ def settings_panel():
 
 # ------------------------------------------------------------------ flags
 #
-# Each flag is a 96 x 96 picture with the 3:2 flag in its middle and clear
-# bands above and below (the dropdown draws its pictures square).
-
-FLAG_W, FLAG_H, FLAG_TOP = 96, 64, 16
-
+# The flag pictures, each with its language's own name under the flag, are drawn by tools/make_icons.py.
 
 def flag_sprite(code):
     return f"ui/flags/{code}.png"
-
-
-def _star(cx, cy, r, angle0=-90):
-    """The five points and five inner corners of a star, as a polygon."""
-    import math
-    pts = []
-    for i in range(10):
-        rr = r if i % 2 == 0 else r * 0.382
-        a = math.radians(angle0 + 36 * i)
-        pts.append((cx + rr * math.cos(a), cy + rr * math.sin(a)))
-    return pts
-
-
-def _inside(poly, x, y):
-    inside = False
-    j = len(poly) - 1
-    for i in range(len(poly)):
-        xi, yi = poly[i]
-        xj, yj = poly[j]
-        if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
-            inside = not inside
-        j = i
-    return inside
-
-
-def _flag_colour(code, u, v):
-    """The colour at (u, v) of a flag, u across 0..3 and v down 0..2."""
-    red, white, blue = (205, 40, 45), (250, 250, 250), (0, 57, 166)
-    if code == "fr":
-        return [(0, 85, 164), white, (239, 65, 53)][min(2, int(u))]
-    if code == "de":
-        return [(20, 20, 20), (221, 0, 0), (255, 206, 0)][min(2, int(v * 1.5))]
-    if code == "ru":
-        return [white, (0, 57, 166), (213, 43, 30)][min(2, int(v * 1.5))]
-    if code == "ja":
-        return (188, 0, 45) if (u - 1.5) ** 2 + (v - 1) ** 2 < 0.6 ** 2 else white
-    if code == "ko":
-        d = (u - 1.5) ** 2 + (v - 1) ** 2
-        if d < 0.5 ** 2:
-            # the red upper and blue lower halves, swirled: small circles at either side swap them
-            if (u - 1.25) ** 2 + (v - 1) ** 2 < 0.25 ** 2:
-                return (205, 46, 58)
-            if (u - 1.75) ** 2 + (v - 1) ** 2 < 0.25 ** 2:
-                return (0, 71, 160)
-            return (205, 46, 58) if v < 1 else (0, 71, 160)
-        for cx, cy in ((0.55, 0.45), (2.45, 0.45), (0.55, 1.55), (2.45, 1.55)):
-            if abs(u - cx) < 0.28 and abs(v - cy) < 0.2 and int((v - cy + 0.2) / 0.4 * 5) % 2 == 0:
-                return (20, 20, 20)
-        return white
-    if code == "zh-Hans":
-        if _inside(_star(0.5, 0.5, 0.3), u, v):
-            return (255, 222, 0)
-        for sx, sy in ((1.0, 0.2), (1.2, 0.4), (1.2, 0.7), (1.0, 0.9)):
-            if _inside(_star(sx, sy, 0.1), u, v):
-                return (255, 222, 0)
-        return (222, 41, 16)
-    # en: the union flag, drawn as its crosses and diagonals
-    du, dv = abs(u - 1.5), abs(v - 1)
-    if du < 0.1 or dv < 0.1:
-        return red
-    if du < 0.2 or dv < 0.2:
-        return white
-    diag = abs(dv * 1.5 - du) / 1.8
-    if diag < 0.06 and ((u < 1.5) == (v < 1)):
-        return red
-    if diag < 0.13:
-        return white
-    return (1, 33, 105)
-
-
-def flag_png(code):
-    """The flag picture as PNG bytes (RGBA), sampled four times a pixel."""
-    rows = []
-    for y in range(FLAG_W):
-        row = bytearray([0])
-        for x in range(FLAG_W):
-            if FLAG_TOP <= y < FLAG_TOP + FLAG_H:
-                acc = [0, 0, 0]
-                for sx, sy in ((0.25, 0.25), (0.75, 0.25), (0.25, 0.75), (0.75, 0.75)):
-                    c = _flag_colour(code, (x + sx) / FLAG_W * 3, (y - FLAG_TOP + sy) / FLAG_H * 2)
-                    acc = [a + b for a, b in zip(acc, c)]
-                row += bytes([round(a / 4) for a in acc] + [255])
-            else:
-                row += bytes([0, 0, 0, 0])
-        rows.append(bytes(row))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    header = struct.pack(">IIBBBBB", FLAG_W, FLAG_W, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) +
-            chunk(b"IEND", b""))
 
 
 # ------------------------------------------------------------------ look assets
@@ -400,12 +332,6 @@ def look_assets():
 
 def write_look_assets(assets_dir):
     written = []
-    for code in FLAGS:
-        full = os.path.join(assets_dir, flag_sprite(code))
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "wb") as f:
-            f.write(flag_png(code))
-        written.append(full)
     for path, value in look_assets().items():
         full = os.path.join(assets_dir, path)
         os.makedirs(os.path.dirname(full), exist_ok=True)

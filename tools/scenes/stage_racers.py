@@ -36,10 +36,25 @@ TOLERANCE = 0.08      # a waypoint is left out when the line runs this close to 
 RIVALS = [(-GRID_SIDE, 0.0, -2.7), (GRID_SIDE, 0.0, 2.7)]
 
 
-def speed_range(area):
-    """A leg's speed range (the race manager adds 2 x step from step 2 on). At step 1 it stays below the first
-    car's top speed of 20, so a player who holds the throttle wins, and an idle or slow one loses."""
-    return 12.0 + 0.5 * (area - 1), 15.0 + 0.5 * (area - 1)
+# The first car, untuned, held at full throttle: its top speed, and its acceleration (twice its rate).
+PLAYER_TOP, PLAYER_ACCELERATION = 20.0, 16.0
+BEHIND = 1.04      # the fastest rival reaches the goal this many times the player's time after the start
+SPREAD = 0.6       # a leg's speed lies within this much below the fastest
+
+
+def player_time(distance):
+    """Seconds for the first car, held at full throttle from a standstill, to cover a distance of road."""
+    return (distance + PLAYER_TOP ** 2 / (2 * PLAYER_ACCELERATION)) / PLAYER_TOP
+
+
+def speed_range(road_to_goal, line_to_goal):
+    """A leg's speed range at step 1 (the race manager adds 2 x step from step 2 on), from the zone's road: a
+    rival that draws its top speed on every leg reaches the goal a few per cent after a player who holds the
+    throttle along the road, and the slowest stays close behind it. The rivals, at full speed from the start,
+    lead while the player's car gets going; an idle or slow player loses. The areas grow harder by their longer,
+    busier roads, where every slip lets the rivals by."""
+    high = line_to_goal / (player_time(road_to_goal) * BEHIND)
+    return round(high - SPREAD, 2), round(high, 2)
 
 
 # --- look: colours apart from the player's red, blue, yellow, green and purple ---
@@ -228,6 +243,19 @@ def _simplify(points, tolerance):
     return _simplify(points[:index + 1], tolerance)[:-1] + _simplify(points[index:], tolerance)
 
 
+def _length_to(line, road, distance):
+    """The length of a rival's line from its start to where it comes level with a distance along the road."""
+    length = 0.0
+    for a, b in zip(line, line[1:]):
+        along_a, along_b = road.locate(*a)[0], road.locate(*b)[0]
+        step = math.dist(a, b)
+        if along_b >= distance:
+            share = (distance - along_a) / (along_b - along_a) if along_b > along_a else 1.0
+            return length + step * max(0.0, min(1.0, share))
+        length += step
+    return length
+
+
 def _r(v):
     return round(v + 0.0, 2)
 
@@ -240,10 +268,10 @@ def add_racers(plan, zone_children, ids):
     road = Road(plan.route)
     obstacles = obstacles_on(road, zone_children)
     end_at = plan.goal_distance() + PAST_GOAL
-    low, high = speed_range(plan.area)
     cars, routes = [], []
     for k, (start_side, back, lane) in enumerate(RIVALS):
         line = _simplify(rival_line(road, obstacles, start_side, START_BACK - back, lane, end_at), TOLERANCE)
+        low, high = speed_range(plan.goal_distance() - START_BACK, _length_to(line, road, plan.goal_distance()))
         point_ids = [ids(f"race{k}p{j}") for j in range(len(line))]
         routes.append({"name": f"RaceRoute{k}", "children": [
             {"name": f"P{j}", "id": pid, "transform": {"position": [_r(x), 0, _r(z)]}}

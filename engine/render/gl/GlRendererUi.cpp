@@ -321,7 +321,8 @@ void GlRenderer::drawDropdownList(const Dropdown& d, const Rect& rect) {
     if (bottom < 0 && rect.y + rect.height + listH <= canvasH) bottom = rect.y + rect.height;
     const Rect list{rect.x, bottom, rect.width, listH};
     const Rect screenList = toScreen(list);
-    Color panel = Color::FromBytes(30, 34, 44, 235);
+    // Opaque, so that nothing under the open list shows through it.
+    Color panel = Color::FromBytes(30, 34, 44);
     panel.a *= alpha;
     pushSolid(screenList, panel);
     Color highlight = Color::FromBytes(60, 130, 230);

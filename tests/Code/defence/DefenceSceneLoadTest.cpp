@@ -130,7 +130,7 @@ TEST_F(SceneLoad, TheRewardIsPaidAndSavedAtThePress) {
     EXPECT_FALSE(interactable(kPopup + "RewardBtn"));
     EXPECT_FALSE(shown(kPopup + "RewardBtn/RewardFx"));
     seconds(1.5);
-    EXPECT_EQ(text(kPopup + "BalanceTxt"), "10.9M$") << "halfway through the count-up";
+    EXPECT_EQ(text("Play/HUD/MoneyBox/MoneyTxt"), "10.9M$") << "halfway through the count-up";
     // Leaving play in the middle of the count-up loses nothing.
     gm->lobbyScene();
     frames(2);
@@ -161,7 +161,7 @@ TEST_F(SceneLoad, TheRewardCountsUpOverThreeSecondsAndSaturates) {
     press(kPopup + "RewardBtn");
     EXPECT_EQ(PlayerPrefs::GetInt("totalMoney", 0), std::numeric_limits<int>::max());
     seconds(3.1);
-    EXPECT_EQ(text(kPopup + "BalanceTxt"), CurrencyFormatter::FormatLocalizedMoney(std::numeric_limits<int>::max()));
+    EXPECT_EQ(text("Play/HUD/MoneyBox/MoneyTxt"), CurrencyFormatter::FormatLocalizedMoney(std::numeric_limits<int>::max()));
     EXPECT_EQ(DefenceSceneLoad::StageReward(1000, 10), 300000);
     EXPECT_EQ(DefenceSceneLoad::StageReward(std::numeric_limits<int>::max(), 10), std::numeric_limits<int>::max());
 }

@@ -13,6 +13,7 @@
 #include "Code/racing/TriggerHandler.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/prefs/Prefs.h"
+#include "tests/Code/stagemode/CourseGeometry.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -115,6 +116,65 @@ TEST(AreaRacers, EveryZoneHasRivalsThatStartBesideTheCarMissTheObstaclesAndCross
                          listed.end());
         }
         EXPECT_TRUE(listed.empty()) << "the root lists only this scene's rivals";
+        tw.world.destroyScene(*scene);
+    }
+}
+
+// The first car, untuned, held at full throttle: it reaches its top speed at twice its acceleration rate.
+constexpr float kPlayerTop = 20.0f;
+constexpr float kPlayerAcceleration = 2 * 8.0f;
+
+// Seconds for the player holding the throttle along the road's centre line to cover a distance.
+float PlayerTime(float distance) {
+    const float run = kPlayerTop * kPlayerTop / (2 * kPlayerAcceleration);
+    return (distance + run) / kPlayerTop;
+}
+
+// The length of a rival's line from its start up to where it first reaches the goal.
+float LineToGoal(const AutoRaceCar& car, const BoxCollider& goal) {
+    const std::vector<Vec3> line = Samples(car);
+    float length = 0;
+    for (size_t i = 1; i < line.size(); ++i) {
+        length += Vec3::Distance(line[i - 1], line[i]);
+        if (InFootprint(goal, line[i], kCarHalfWidth, kCarHalfLength)) return length;
+    }
+    return length;
+}
+
+// At step 1 a race is close: the rivals, at full speed from the start, lead while the player's car gets going
+// and stay near it after it passes; even a rival that draws its top speed on every leg reaches the goal after
+// a player who holds the throttle along the road; an idle player loses to any of them.
+TEST(AreaRacers, AtStepOneEveryRaceIsCloseAndWonByHoldingTheThrottleOnTheRoad) {
+    TestWorld tw;
+    tw.world.addSystem<PrefsStore>("");
+    for (int area = 1; area <= kAreas; ++area) {
+        SCOPED_TRACE(area);
+        Scene* scene = tw.scenes.loadSceneNow("Stage" + std::to_string(area), LoadSceneMode::Additive);
+        ASSERT_TRUE(scene && scene->roots().size() == 1);
+        GameObject& root = *scene->roots().front();
+        for (int z = 0; z < kZones; ++z) {
+            SCOPED_TRACE("zone " + std::to_string(z));
+            GameObject& zone = *root.child(z);
+            const coursetest::Zone course(zone);
+            const float player = PlayerTime(course.goalS - course.startS);
+            const BoxCollider* goal = nullptr;
+            zone.forEachInHierarchy([&](GameObject& g) { if (g.tag == "Finish") goal = g.getComponent<BoxCollider>(); },
+                                    true);
+            ASSERT_NE(goal, nullptr);
+            for (AutoRaceCar* car : zone.findChild("RaceCars")->getComponentsInChildren<AutoRaceCar>(true)) {
+                SCOPED_TRACE(car->gameObject().name);
+                ASSERT_GT(car->minSpeed, 0.0f) << "an idle player loses";
+                const float length = LineToGoal(*car, *goal);
+                const float fastest = length / car->maxSpeed;
+                const float typical = length / ((car->minSpeed + car->maxSpeed) / 2);
+                EXPECT_GT(fastest, player + 0.3f) << "the throttle along the road beats every rival";
+                EXPECT_LT(typical, player * 1.15f) << "a typical rival arrives close behind";
+                // The slowest rival, halfway through the player's race, is still close behind, in the mirror.
+                const float half = player / 2;
+                const float ahead = kPlayerTop * half - kPlayerTop * kPlayerTop / (2 * kPlayerAcceleration);
+                EXPECT_LT(ahead - car->minSpeed * half * (course.goalS - course.startS) / length, 40.0f);
+            }
+        }
         tw.world.destroyScene(*scene);
     }
 }

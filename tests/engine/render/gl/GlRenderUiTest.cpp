@@ -241,7 +241,8 @@ TEST_F(GlRenderUi, OpenDropdownShowsItsOptionsBelowWithTheChosenOneMarked) {
         EXPECT_NEAR(r.height, 30, 0.5);
         EXPECT_NEAR(r.y + r.height, 180 + 50 - 15 - 30 * i, 0.5);
         const Rgb right = p.at(static_cast<int>(r.x + r.width - 4), static_cast<int>(360 - (r.y + r.height * 0.5f)));
-        const Rgb expected = i == 1 ? Rgb{60, 130, 230} : Rgb{28, 31, 41};
+        // The list is opaque: its slate, not a blend with what lies under it.
+        const Rgb expected = i == 1 ? Rgb{60, 130, 230} : Rgb{30, 34, 44};
         EXPECT_LE(distance(right, expected), 2) << right;
     }
     d->Hide();

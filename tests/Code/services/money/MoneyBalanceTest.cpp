@@ -69,13 +69,13 @@ struct Source {
 
 const Source kSources[] = {
     {"result tally", [](RealGame& g) { FinishARun(g, "Play/HUD/NextPanel/Body/Start"); },
-     "Play/HUD/ResultPanel/Body/TotalValue"},
+     "Play/HUD/MoneyBox/MoneyTxt"},
     {"result tally with the race bonus",
      [](RealGame& g) {
          ASSERT_TRUE(g.click("UI/Lobby/TabRacing"));
          FinishARun(g, "Play/HUD/RacePanel/Body/Start");
      },
-     "Play/HUD/ResultPanel/Body/TotalValue"},
+     "Play/HUD/MoneyBox/MoneyTxt"},
     {"area bonus",
      [](RealGame& g) {
          g.show("UI/Lobby", false);
@@ -123,7 +123,7 @@ const Source kSources[] = {
          ASSERT_TRUE(g.click("Play/HUD/DefenceUI/DefencePopup/Body/RewardBtn"));
          g.seconds(3.2);
      },
-     "Play/HUD/DefenceUI/DefencePopup/Body/BalanceTxt"},
+     "Play/HUD/MoneyBox/MoneyTxt"},
 };
 
 // One store file per source, removed afterwards.

@@ -13,6 +13,7 @@
 
 class Component;
 class Scene;
+struct TypeInfo;
 
 class GameObject : public Object {
 public:
@@ -55,6 +56,8 @@ public:
 
     // --- engine internals ---
     Component* addComponentInstance(std::unique_ptr<Component> c, bool runCallbacks);
+    // The same, for a component whose registered type the caller already has (a template's copy).
+    Component* addComponentInstance(std::unique_ptr<Component> c, bool runCallbacks, const TypeInfo* type);
     void addChild(std::unique_ptr<GameObject> child, int index = -1);
     std::unique_ptr<GameObject> detachChild(GameObject& child);
     void setSceneRecursive(Scene* scene);

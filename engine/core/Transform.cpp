@@ -57,6 +57,13 @@ const Transform::WorldPose& Transform::world() const {
     return world_;
 }
 
+void Transform::copyLocalPose(const Transform& from) {
+    localPosition_ = from.localPosition_;
+    localRotation_ = from.localRotation_;
+    localScale_ = from.localScale_;
+    touched();
+}
+
 void Transform::setLocalScale(Vec3 s) {
     localScale_ = s;
     touched();

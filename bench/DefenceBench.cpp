@@ -25,8 +25,8 @@
 //     around the defended area that crosses every stream of zombies.
 //
 // One benchmark iteration is one frame that runs a physics step (five frames in
-// six do); the frames in between run too, untimed, and "frame_ms" gives the
-// mean of all frames. Counters: "zombies" live (mean over the frames), "ns/zombie"
+// six do), timed by the thread's processor time (the machine is shared); the
+// frames in between run too, untimed, and "frame_ms" gives the mean of all frames. Counters: "zombies" live (mean over the frames), "ns/zombie"
 // the step frame per live zombie, "arrivals/s" and "hits/s" per second of play,
 // "spawns/s", "allocs/frame" heap allocations per frame (a counting operator new),
 // "heap_B/zombie" and "rss_B/zombie" the memory the crowd adds (heap in use and
@@ -38,7 +38,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -116,6 +116,13 @@ long residentBytes() {
         std::fclose(f);
     }
     return resident * sysconf(_SC_PAGESIZE);
+}
+
+// The frame's own processor time (the machine is shared: wall time waits for a core now and then).
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 long heapBytes() {
@@ -261,12 +268,11 @@ void BM_DefenceSteady(benchmark::State& state) {
     const long allocationsBefore = gAllocations.load();
     long frames = 0;
     double liveSum = 0, allSeconds = 0, stepSeconds = 0;
-    using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         while (true) {
-            const auto start = Clock::now();
+            const double start = threadSeconds();
             const bool stepped = scene.frame();
-            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            const double seconds = threadSeconds() - start;
             ++frames;
             allSeconds += seconds;
             liveSum += scene.live();

@@ -88,6 +88,7 @@ public:
     void hierarchyChanged() { worldMoved(); }
 
 private:
+    friend struct FetchAheadLayout;  // checks where the routine pass fetches ahead (WorldRoutines.cpp)
     void touched();
     void worldMoved();
     GameObject* owner_;

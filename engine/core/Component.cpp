@@ -56,8 +56,13 @@ RoutineHandle Component::startRoutine(Routine routine) {
     s->handle = h;
     s->owner = this;
     h.promise().state = s.get();
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return r->done; }),
-                    routines_.end());
+    // Ended routines are dropped when the list is full, and a list still half full
+    // after that doubles: a component running thousands of routines (a spawner, a
+    // car's hits) pays for the sweep once per so many starts, not at each.
+    if (routines_.size() == routines_.capacity()) {
+        std::erase_if(routines_, [](auto& r) { return r->done; });
+        if (routines_.size() * 2 > routines_.capacity()) routines_.reserve(routines_.capacity() * 2);
+    }
     routines_.push_back(s);
     World& world = World::current();
     world.addRoutine(*s);

@@ -95,6 +95,10 @@ void GameObject::propagateActive(bool nowActive) {
 Component* GameObject::addComponentInstance(std::unique_ptr<Component> c, bool runCallbacks) {
     const ComponentTypes* types = ComponentTypes::installed();
     const TypeInfo* type = types ? types->typeOf(typeid(*c)) : nullptr;
+    return addComponentInstance(std::move(c), runCallbacks, type);
+}
+
+Component* GameObject::addComponentInstance(std::unique_ptr<Component> c, bool runCallbacks, const TypeInfo* type) {
     c->attach(*this, type);
     Component* raw = c.get();
     components_.push_back(std::move(c));

@@ -2,6 +2,7 @@
 // children. Objects own their children and their components.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 
 class Component;
 class Scene;
+struct TypeInfo;
 
 class GameObject : public Object {
 public:
@@ -55,11 +57,20 @@ public:
 
     // --- engine internals ---
     Component* addComponentInstance(std::unique_ptr<Component> c, bool runCallbacks);
+    // The same, for a component whose registered type the caller already has (a template's copy).
+    Component* addComponentInstance(std::unique_ptr<Component> c, bool runCallbacks, const TypeInfo* type);
     void addChild(std::unique_ptr<GameObject> child, int index = -1);
     std::unique_ptr<GameObject> detachChild(GameObject& child);
     void setSceneRecursive(Scene* scene);
     void setParentPointer(GameObject* p) { parent_ = p; }
     void setActiveSelfRaw(bool v) { activeSelf_ = v; }
+    // Where its scene keeps this object while it is a root (see Scene).
+    struct RootPlace {
+        std::uint32_t ticket = 0;
+        std::uint32_t slot = ~std::uint32_t{0};
+    };
+    RootPlace& rootPlace() { return rootPlace_; }
+    const RootPlace& rootPlace() const { return rootPlace_; }
     // Brings the hierarchy flag of this subtree in line with its parents.
     void refreshActiveInHierarchy();
     void markDestroyRequested();
@@ -68,8 +79,10 @@ public:
 
 private:
     friend class World;
+    friend struct FetchAheadLayout;  // checks where the routine pass fetches ahead (WorldRoutines.cpp)
     void propagateActive(bool nowActive);
 
+    RootPlace rootPlace_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyRequested_ = false;

@@ -57,6 +57,13 @@ const Transform::WorldPose& Transform::world() const {
     return world_;
 }
 
+void Transform::copyLocalPose(const Transform& from) {
+    localPosition_ = from.localPosition_;
+    localRotation_ = from.localRotation_;
+    localScale_ = from.localScale_;
+    touched();
+}
+
 void Transform::setLocalScale(Vec3 s) {
     localScale_ = s;
     touched();
@@ -72,20 +79,12 @@ void Transform::setLocalRotation(Quaternion q) {
     touched();
 }
 
-Vec3 Transform::position() const {
-    Transform* p = parent();
-    return p ? p->TransformPoint(localPosition_) : localPosition_;
-}
+// The world pose is kept (see world()): reading it walks the parents only after a change.
+Vec3 Transform::position() const { return owner_->parent() ? world().position : localPosition_; }
 
-Quaternion Transform::rotation() const {
-    Transform* p = parent();
-    return p ? p->rotation() * localRotation_ : localRotation_;
-}
+Quaternion Transform::rotation() const { return owner_->parent() ? world().rotation : localRotation_; }
 
-Vec3 Transform::lossyScale() const {
-    Transform* p = parent();
-    return p ? Vec3::Scale(p->lossyScale(), localScale_) : localScale_;
-}
+Vec3 Transform::lossyScale() const { return owner_->parent() ? world().scale : localScale_; }
 
 void Transform::setPosition(Vec3 p) {
     Transform* par = parent();
@@ -201,7 +200,8 @@ Transform* Transform::Find(std::string_view path) const {
 
 int Transform::siblingIndex() const {
     GameObject* p = owner_->parent();
-    const auto& list = p ? p->children() : owner_->scene()->roots();
+    if (!p) return owner_->scene() ? owner_->scene()->rootIndex(*owner_) : -1;
+    const auto& list = p->children();
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].get() == owner_) return static_cast<int>(i);
     return -1;

@@ -82,10 +82,13 @@ public:
     unsigned worldVersion() const { return worldVersion_; }
 
     // --- engine internals ---
+    // Takes another transform's local position, rotation and scale as they are (a template's copy).
+    void copyLocalPose(const Transform& from);
     // The object joined a new parent or scene: its world pose and its subtree's changed.
     void hierarchyChanged() { worldMoved(); }
 
 private:
+    friend struct FetchAheadLayout;  // checks where the routine pass fetches ahead (WorldRoutines.cpp)
     void touched();
     void worldMoved();
     GameObject* owner_;

@@ -296,7 +296,7 @@ void World::forEachObject(const std::function<void(GameObject&)>& fn, bool inclu
     for (size_t si = 0; si < scenes_.size(); ++si) {
         Scene* s = scenes_[si].get();
         if (!s->isLoaded()) continue;
-        for (size_t i = 0; i < s->roots().size(); ++i) s->roots()[i]->forEachInHierarchy(fn, includeInactive);
+        s->forEachRoot([&](GameObject& r) { r.forEachInHierarchy(fn, includeInactive); });
     }
 }
 
@@ -316,11 +316,14 @@ GameObject* World::findByPath(std::string_view path) const {
     std::string_view rootName = path.substr(0, slash);
     for (auto& s : scenes_) {
         if (!s->isLoaded()) continue;
-        for (auto& r : s->roots()) {
-            if (r->destroyRequested() || r->name != rootName) continue;
-            if (slash == std::string_view::npos) return r.get();
-            if (Transform* t = r->transform().Find(path.substr(slash + 1))) return &t->gameObject();
-        }
+        GameObject* found = nullptr;
+        s->firstRoot([&](GameObject& r) {
+            if (r.destroyRequested() || r.name != rootName) return false;
+            if (slash == std::string_view::npos) found = &r;
+            else if (Transform* t = r.transform().Find(path.substr(slash + 1))) found = &t->gameObject();
+            return found != nullptr;
+        });
+        if (found) return found;
     }
     return nullptr;
 }

@@ -67,8 +67,10 @@ bool World::anyListed(GameObject& g) const {
 bool World::lastInOrder(const GameObject& g) const {
     if (scenes_.empty() || scenes_.back().get() != g.scene()) return false;
     for (const GameObject* x = &g; x; x = x->parent()) {
-        const auto& siblings = x->parent() ? x->parent()->children() : x->scene()->roots();
-        if (siblings.empty() || siblings.back().get() != x) return false;
+        const GameObject* last = nullptr;
+        if (const GameObject* p = x->parent()) last = p->children().empty() ? nullptr : p->children().back().get();
+        else last = x->scene()->lastRoot();
+        if (last != x) return false;
     }
     return true;
 }

@@ -1,6 +1,7 @@
 // Routines: resuming one, filing suspended ones by their wait, and the two passes
 // of the frame (after update, and at the end of the frame) that resume those due.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/Prefetch.h"
@@ -78,6 +79,34 @@ constexpr size_t kStateBytes = 128;
 // The part of a transform a move reads and writes (its local pose, versions and
 // flags), ahead of the world pose it keeps.
 constexpr size_t kTransformHead = 96;
+// The game object's link to its parent, and its scene, lie just before its transform.
+constexpr size_t kParentLinkBefore = 16;
+}  // namespace
+
+// The fetching ahead below names places in objects by their distance from a
+// pointer it holds; these are those places, checked where the fields are laid
+// out, so that a field moved or grown fails the build here instead of silently
+// fetching the wrong lines. (offsetof on these classes, which have virtual
+// functions, is one GCC and Clang work out at compile time.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+struct FetchAheadLayout {
+    static_assert(offsetof(GameObject, transform_) - offsetof(GameObject, parent_) == kParentLinkBefore &&
+                      offsetof(GameObject, scene_) > offsetof(GameObject, parent_) &&
+                      offsetof(GameObject, scene_) < offsetof(GameObject, transform_),
+                  "the parent link and the scene lie in the 16 bytes before a game object's transform");
+    static_assert(offsetof(Transform, localPosition_) < kTransformHead &&
+                      offsetof(Transform, freshBelow_) + sizeof(bool) <= kTransformHead,
+                  "a transform's local pose, versions and flags lie in its first kTransformHead bytes");
+    static_assert(offsetof(Transform, worldStale_) >= kTransformHead - 16 &&
+                      offsetof(Transform, freshBelow_) >= kTransformHead - 16,
+                  "the flags that marking a child reads lie in the last 16 bytes of a transform's head");
+    static_assert(offsetof(RoutineState, ownerData) + sizeof(RoutineState::ownerData) <= kStateBytes,
+                  "the fields the routine passes read lie in a routine state's first kStateBytes bytes");
+};
+#pragma GCC diagnostic pop
+
+namespace {
 
 // The pass walks routines spread through memory, each of which reads and moves
 // its own object. What the routines a few entries ahead will touch is fetched
@@ -94,7 +123,8 @@ constexpr size_t kTransformHead = 96;
             if (s->handle) fetchLines(s->handle.address(), 128);
             prefetch(s->ownerData[0]);
             fetchLines(s->ownerData[1], 128);
-            if (s->ownerData[2]) fetchLines(static_cast<const char*>(s->ownerData[2]) - 16, kTransformHead + 16);
+            if (s->ownerData[2])
+                fetchLines(static_cast<const char*>(s->ownerData[2]) - kParentLinkBefore, kTransformHead + kParentLinkBefore);
             prefetch(s->ownerData[3]);
         }
     if (i + 8 < n)

@@ -86,6 +86,13 @@ private:
 void readPersistentCalls(const json& v, std::vector<PersistentCall>& out, LoadContext& ctx);
 json writePersistentCalls(const std::vector<PersistentCall>& calls);
 
+// A template's copy: the calls' resolved targets are pointed at the copy.
+void remapPersistentCalls(std::vector<PersistentCall>& calls, const TemplateCopy& copy);
+
+template <class... Args> struct FieldCopy<SceneEvent<Args...>> {
+    static void remap(SceneEvent<Args...>& e, const TemplateCopy& copy) { remapPersistentCalls(e.persistent, copy); }
+};
+
 template <class... Args> struct FieldIO<SceneEvent<Args...>> {
     static void read(const json& v, SceneEvent<Args...>& out, LoadContext& ctx) {
         readPersistentCalls(v, out.persistent, ctx);

@@ -137,6 +137,10 @@ void readDataFields(const TypeInfo& type, void* obj, const json& v, LoadContext&
     }
 }
 
+void detail::remapDataFields(const TypeInfo& type, void* obj, const TemplateCopy& copy) {
+    for (auto* f : type.allFields()) f->remap(obj, copy);
+}
+
 json writeDataFields(const TypeInfo& type, const void* obj) {
     json o = json::object();
     for (auto* f : type.allFields()) o[f->name] = f->write(obj);
@@ -224,6 +228,13 @@ void readPersistentCalls(const json& v, std::vector<PersistentCall>& out, LoadCo
             }
             cx->fail("bound call target '" + g.path() + "' has no " + call.component);
         });
+    }
+}
+
+void remapPersistentCalls(std::vector<PersistentCall>& calls, const TemplateCopy& copy) {
+    for (auto& p : calls) {
+        copy.remap(p.resolved);
+        copy.remap(p.object);
     }
 }
 

@@ -19,6 +19,7 @@
 
 class Component;
 class LoadContext;
+class TemplateCopy;
 
 using json = nlohmann::json;
 
@@ -39,6 +40,10 @@ struct FieldInfo {
     std::string name;
     std::function<void(void* obj, const json& value, LoadContext& ctx)> read;
     std::function<json(const void* obj)> write;
+    // A template's copy (see FieldCopy.h): takes the value of src into dst, then
+    // points what it refers to inside the template at the copy; remap does only the latter.
+    std::function<void(void* dst, const void* src, const TemplateCopy& copy)> copy;
+    std::function<void(void* obj, const TemplateCopy& copy)> remap;
 };
 
 struct MethodInfo {
@@ -82,6 +87,7 @@ private:
     std::vector<std::unique_ptr<TypeInfo>> types_;
 };
 
+#include "engine/scene/FieldCopy.h"
 #include "engine/scene/FieldIO.h"
 
 namespace detail {
@@ -95,6 +101,19 @@ template <class T, class C, class M> FieldInfo makeField(const char* name, M C::
     f.write = [member](const void* obj) {
         const T* t = static_cast<const T*>(obj);
         return FieldIO<M>::write(static_cast<const C*>(t)->*member);
+    };
+    f.copy = [member](void* dst, const void* src, const TemplateCopy& copy) {
+        M& to = static_cast<C*>(static_cast<T*>(dst))->*member;
+        const M& from = static_cast<const C*>(static_cast<const T*>(src))->*member;
+        if constexpr (std::is_copy_assignable_v<M>) {
+            to = from;
+            FieldCopy<M>::remap(to, copy);
+        } else {
+            FieldIO<M>::read(FieldIO<M>::write(from), to, copy.context());
+        }
+    };
+    f.remap = [member](void* obj, const TemplateCopy& copy) {
+        FieldCopy<M>::remap(static_cast<C*>(static_cast<T*>(obj))->*member, copy);
     };
     return f;
 }

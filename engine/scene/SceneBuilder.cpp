@@ -17,6 +17,28 @@ std::shared_ptr<Prefab> Prefab::loadAsset(const std::string& fullPath, const std
     return p;
 }
 
+const GameObject& Prefab::built(AssetStore* assets) const {
+    if (built_) return *built_;
+    LoadContext ctx(path, assets);
+    ctx.templateChain.push_back(path);
+    auto g = SceneBuilder::buildObject(root, ctx, "");
+    ctx.addRoot(g.get());
+    ctx.runFixups();
+    built_ = std::move(g);
+    return *built_;
+}
+
+Component* TemplateCopy::counterpart(const Component* original) const {
+    const GameObject& owner = original->gameObject();
+    GameObject* copy = counterpart(&owner);
+    if (!copy) return nullptr;
+    const auto& from = owner.components();
+    const auto& to = copy->components();
+    for (size_t i = 0; i < from.size() && i < to.size(); ++i)
+        if (from[i].get() == original) return to[i].get();
+    return nullptr;
+}
+
 namespace {
 void readTransform(const json& t, GameObject& g, LoadContext& ctx) {
     if (!t.is_object()) ctx.fail("transform must be an object");
@@ -176,6 +198,47 @@ void SceneBuilder::buildScene(const json& doc, Scene& scene, LoadContext& ctx) {
     for (auto& r : roots) scene.addRoot(std::move(r));
 }
 
+namespace {
+struct CopiedComponent {
+    const Component* original;
+    Component* copy;
+};
+
+std::unique_ptr<GameObject> copyTree(const GameObject& from, TemplateCopy& copy, std::vector<CopiedComponent>& made,
+                                     LoadContext& ctx) {
+    auto g = std::make_unique<GameObject>(from.name);
+    g->tag = from.tag;
+    g->layer = from.layer;
+    g->setActiveSelfRaw(from.activeSelf());
+    g->transform().copyLocalPose(from.transform());
+    copy.add(from, *g);
+    for (const auto& c : from.components()) {
+        const TypeInfo* type = c->typeInfo();
+        if (!type || !type->factory) ctx.fail("a component of '" + from.name + "' has no registered type to copy");
+        std::unique_ptr<Component> comp = type->factory();
+        comp->setEnabled(c->enabled());
+        made.push_back({c.get(), g->addComponentInstance(std::move(comp), false, type)});
+    }
+    for (const auto& child : from.children()) g->addChild(copyTree(*child, copy, made, ctx));
+    return g;
+}
+}  // namespace
+
+std::unique_ptr<GameObject> SceneBuilder::copyObject(const GameObject& original, LoadContext& ctx) {
+    TemplateCopy copy(ctx);
+    std::vector<CopiedComponent> made;
+    auto g = copyTree(original, copy, made, ctx);
+    ctx.addRoot(g.get());
+    // The fields once every object of the copy exists, so that references find their counterparts.
+    for (const CopiedComponent& c : made)
+        for (const TypeInfo* t = c.original->typeInfo(); t; t = t->base())
+            for (const FieldInfo& f : t->fields) {
+                if (f.copy) f.copy(c.copy, c.original, copy);
+                else f.read(c.copy, f.write(c.original), ctx);
+            }
+    return g;
+}
+
 json SceneBuilder::dumpObject(const GameObject& g, bool withChildren) {
     json o;
     o["name"] = g.name;
@@ -211,12 +274,11 @@ GameObject* instantiate(const std::shared_ptr<Prefab>& prefab, Vec3 position, Qu
         return nullptr;
     }
     World& world = World::current();
-    LoadContext ctx(prefab->path, world.system<AssetStore>());
-    ctx.templateChain.push_back(prefab->path);
+    AssetStore* assets = world.system<AssetStore>();
+    LoadContext ctx(prefab->path, assets);
     std::unique_ptr<GameObject> g;
     try {
-        g = SceneBuilder::buildObject(prefab->root, ctx, "");
-        ctx.addRoot(g.get());
+        g = SceneBuilder::copyObject(prefab->built(assets), ctx);
         ctx.runFixups();
     } catch (const std::exception& e) {
         Log::error(std::string("instantiate failed: ") + e.what());

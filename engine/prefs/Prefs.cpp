@@ -234,7 +234,12 @@ PrefsStore::PrefsStore(std::string path) : path_(std::move(path)) {
 
 PrefsStore::~PrefsStore() {
     try {
-        if (hasUnsavedChanges()) save(kClosingWaitMs);
+        // After the world's shutdown the closing save has had its one wait: what it could not write is
+        // already reported, and waiting again would only keep the game from ending.
+        if (!shutDown_ && hasUnsavedChanges()) {
+            shutDown_ = true;
+            save(kClosingWaitMs);
+        }
     } catch (const std::exception& e) {
         Log::error(fmt::format("Preference store '{}' could not be saved while closing: {}", path_, e.what()));
     } catch (...) {
@@ -403,7 +408,27 @@ void PrefsStore::save(int waitMs) {
                                      path_, reason));
         return;
     }
+    if (shutDown_) {
+        Log::error(fmt::format("Preference store '{}' could not be saved as the game closed ({}): {} not saved",
+                               path_, reason, unsavedText()));
+        return;
+    }
     Log::error(fmt::format("Preference store '{}' could not be saved: {}; the changes stay in memory", path_, reason));
+}
+
+std::string PrefsStore::unsavedText() const {
+    if (clearAll_ && pending_.empty()) return "the deletion of every key is";
+    if (fullRewrite_) return fmt::format("all {} keys are", values_.size());
+    constexpr size_t kNamed = 8;
+    std::string keys;
+    size_t n = 0;
+    for (const auto& [key, value] : pending_) {
+        if (n < kNamed) keys += (n ? ", " : "") + key + (value ? "" : " (deleted)");
+        ++n;
+    }
+    if (n > kNamed) keys += fmt::format(" and {} more", n - kNamed);
+    const std::string what = fmt::format("{} {} ({})", n, n == 1 ? "change" : "changes", keys);
+    return (clearAll_ ? "the deletion of every key and " : "") + what + (n == 1 && !clearAll_ ? " is" : " are");
 }
 
 PrefsStore::WriteResult PrefsStore::write(std::string& reason, int waitMs) {

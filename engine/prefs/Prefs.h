@@ -93,6 +93,8 @@ private:
     WriteResult write(std::string& reason, int waitMs);
     void moveAside(const std::string& reason);
     void set(std::string_view key, PrefValue value);
+    // The unsaved changes in words, for the line of a closing save that failed.
+    std::string unsavedText() const;
 
     std::string path_;
     std::map<std::string, PrefValue, std::less<>> values_;

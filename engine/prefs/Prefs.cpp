@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -326,6 +327,29 @@ void PrefsStore::moveAside(const std::string& reason) {
 
 bool PrefsStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
+PrefType PrefsStore::TypeOf(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return PrefType::None;
+    return std::visit(
+        [](const auto& v) {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, int>) return PrefType::Int;
+            else if constexpr (std::is_same_v<V, float>) return PrefType::Float;
+            else return PrefType::String;
+        },
+        it->second);
+}
+
+const char* prefTypeName(PrefType type) {
+    switch (type) {
+        case PrefType::Int: return "int";
+        case PrefType::Float: return "float";
+        case PrefType::String: return "string";
+        case PrefType::None: break;
+    }
+    return "none";
+}
+
 int PrefsStore::GetInt(std::string_view key, int def) const {
     auto it = values_.find(key);
     if (it == values_.end()) return def;
@@ -514,6 +538,7 @@ PrefsStore& store() {
 }  // namespace
 
 bool HasKey(std::string_view key) { return store().HasKey(key); }
+PrefType TypeOf(std::string_view key) { return store().TypeOf(key); }
 int GetInt(std::string_view key, int def) { return store().GetInt(key, def); }
 float GetFloat(std::string_view key, float def) { return store().GetFloat(key, def); }
 std::string GetString(std::string_view key, std::string_view def) { return store().GetString(key, def); }

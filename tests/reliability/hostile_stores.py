@@ -80,7 +80,8 @@ class Finished:
 def run_game(game, prefs, on_line=None):
     """Runs the lobby-and-run script; on_line sees each log line as the game writes it."""
     started = time.monotonic()
-    proc = game.start(prefs, "--script", game.script("lobby_run.txt", LOBBY_AND_RUN),
+    # --verbose: the info lines too ("is free again"), as the game writes them.
+    proc = game.start(prefs, "--verbose", "--script", game.script("lobby_run.txt", LOBBY_AND_RUN),
                       env=dict(os.environ, ASAN_OPTIONS="detect_leaks=1"))
     out = []
     reader = threading.Thread(target=lambda: out.append(proc.stdout.read()), daemon=True)

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the fuzz seeds from the real game files: SEEDS/scene (the scene files
 and their object subtrees as small scenes, every template as an instance),
-SEEDS/script (tests/scripts) and SEEDS/prefs (stores of every shape the game
-meets)."""
+SEEDS/script (tests/scripts), SEEDS/prefs (stores of every shape the game
+meets) and SEEDS/avatar (the driver text assets, and each in the other line
+ends and with the faults the loader skips)."""
 import json
 import os
 import sqlite3
@@ -94,9 +95,30 @@ def prefs_seeds():
     write("prefs", "index", bytes(index))
 
 
+def avatar_seeds():
+    folder = os.path.join(ROOT, "assets", "texts", "avatars")
+    for name in sorted(os.listdir(folder)):
+        text = open(os.path.join(folder, name), "rb").read()
+        write("avatar", name, text)
+        lines = text.replace(b"\r\n", b"\n").replace(b"\r", b"\n").split(b"\n")
+        write("avatar", name + "-crlf", b"\r\n".join(lines))
+        write("avatar", name + "-cr", b"\r".join(lines))
+        write("avatar", name + "-blank-lines", b"\n\n".join(lines))
+    header = "id,name,price,freeStage,ment,story,skill,buff\n"
+    write("avatar", "header-only", header)
+    write("avatar", "faults", header + "d0,Sam,0,0,Hi,A rookie,0,None\n"
+          "d1,Short,1,2,3,4,5\n"                          # 7 fields: the warning
+          "d2,Dot,12.5,0,x,y,1,z\n"                       # a parse error
+          "d3,Big,3000000000,0,x,y,1,z\n"                 # past 32 bits
+          "d4,\"Kim, Jr.\",+1200 ,-1,\"a, b\",s,7,b,extra\n"  # quotes, a sign, 9 fields
+          "   \n"                                          # spaces only
+          "d5,Sep,1,200,0,x,y,1,z\n")                     # a separator shifts the columns
+
+
 if __name__ == "__main__":
     scene_seeds()
     script_seeds()
     prefs_seeds()
-    for kind in ("scene", "script", "prefs"):
+    avatar_seeds()
+    for kind in ("scene", "script", "prefs", "avatar"):
         print(kind, len(os.listdir(os.path.join(OUT, kind))), "seeds")

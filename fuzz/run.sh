@@ -8,8 +8,10 @@
 # New inputs that reach new code are kept in build/fuzz/corpus/<target>;
 # a crash, hang, leak or sanitizer report stops the run with its input saved
 # as build/fuzz/crash-*/timeout-*/leak-*, and the script fails.
+# Installs the packages it needs when they are missing; COURIER_JOBS=N (or
+# FUZZ_BUILD_JOBS=N) sets the number of build jobs.
 set -euo pipefail
-ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/setup.sh"
 limit=(-max_total_time=20)
 targets=()
 while [ $# -gt 0 ]; do
@@ -19,11 +21,11 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
   esac
 done
-[ ${#targets[@]} -eq 0 ] && targets=(FuzzScene FuzzScript FuzzPrefs)
+[ ${#targets[@]} -eq 0 ] && targets=(FuzzScene FuzzScript FuzzPrefs FuzzAvatar)
 
+install_packages fuzz
+COURIER_JOBS="${FUZZ_BUILD_JOBS:-${COURIER_JOBS:-}}" configure_and_build fuzz
 cd "$ROOT"
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "${FUZZ_BUILD_JOBS:-$(nproc)}"
 python3 fuzz/make_seeds.py build/fuzz/seeds >/dev/null
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
@@ -33,6 +35,7 @@ for target in "${targets[@]}"; do
     FuzzScene) seeds=scene ;;
     FuzzScript) seeds=script ;;
     FuzzPrefs) seeds=prefs ;;
+    FuzzAvatar) seeds=avatar ;;
     *) echo "unknown fuzz target $target" >&2; exit 2 ;;
   esac
   corpus="build/fuzz/corpus/$target"

@@ -70,14 +70,20 @@ void App::installSystems(std::unique_ptr<AudioBackend> sound) {
 
 int App::run() {
     World& w = *world_;
-    if (!options_.logPath.empty() && !w.log().setFile(options_.logPath))
-        std::fprintf(stderr, "cannot write the log file %s\n", options_.logPath.c_str());
-
     if (options_.prefsPath.empty()) options_.prefsPath = defaultPrefsPath();
     if (const std::string why = PrefsStore::unusablePath(options_.prefsPath); !why.empty()) {
         std::fprintf(stderr, "the preference store %s cannot be used: %s\n", options_.prefsPath.c_str(),
                      why.c_str());
         return 2;
+    }
+    {
+        std::error_code ec;
+        if (!options_.logPath.empty() && std::filesystem::weakly_canonical(options_.logPath, ec) ==
+                                             std::filesystem::weakly_canonical(options_.prefsPath, ec)) {
+            std::fprintf(stderr, "the log file %s is the preference store; name another file\n",
+                         options_.logPath.c_str());
+            return 2;
+        }
     }
     quitSignals_ = std::make_unique<QuitSignals>();
 
@@ -89,6 +95,17 @@ int App::run() {
             return 2;
         }
         if (!driver.mainSceneOverride().empty()) options_.mainScene = driver.mainSceneOverride();
+    }
+    // The start is accepted. Every line goes to the log file; the terminal shows the info lines only when asked.
+    if (!options_.verbose) w.log().setEchoFrom(LogLevel::Warning);
+    const std::string logPath = options_.logPath.empty() ? Options::logBeside(options_.prefsPath) : options_.logPath;
+    if (const auto folder = std::filesystem::path(logPath).parent_path(); !folder.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);  // a failure shows when the file is opened
+    }
+    if (!w.log().setFile(logPath)) {
+        std::fprintf(stderr, "cannot write the log file %s; the log goes to the terminal\n", logPath.c_str());
+        w.log().setEcho(true);
     }
 
     // The window and the sound device, unless the game runs headless (or there is no display).
@@ -137,9 +154,11 @@ int App::run() {
         try {
             code = driver.run(w, dt, screenshot);
         } catch (const WindowSystem::Closed&) {
-            if (!QuitSignals::requested()) {
+            if (QuitSignals::requested()) {
+                code = driver.stoppedBySignal();
+            } else {
                 Log::warning("The window was closed before the script ended.");
-                code = 1;
+                code = ScriptDriver::kFailed;
             }
         }
     } else if (windowSystem) {
@@ -149,6 +168,7 @@ int App::run() {
     }
     if (QuitSignals::requested())
         Log::info(fmt::format("Quit signal {} received; the game closes after its frame", QuitSignals::signal()));
+    if (code != 0 && !options_.verbose) std::fprintf(stderr, "the game's whole log: %s\n", logPath.c_str());
     if (!options_.screenshot.empty()) screenshot(options_.screenshot);
     return code;
 }

@@ -2,7 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <string_view>
+
+#include "engine/app/ScriptDriver.h"
 
 namespace {
 // The whole text must be the number: "0.5abc", "3x" and "" are refused.
@@ -18,7 +21,14 @@ template <class T> bool parseNumber(std::string_view s, T& out) {
 const char* Options::usage() {
     return "usage: courier [--help] [--headless] [--dt SECONDS] [--script FILE] [--prefs PATH] [--fresh-prefs]\n"
            "               [--locale CODE] [--seed N] [--assets DIR] [--scene NAME] [--frames N]\n"
-           "               [--log FILE] [--screenshot FILE.png]\n";
+           "               [--log FILE] [--verbose] [--screenshot FILE.png]\n";
+}
+
+std::string Options::logBeside(const std::string& prefsPath) {
+    std::filesystem::path log(prefsPath);
+    log.replace_extension(".log");
+    if (log == std::filesystem::path(prefsPath)) log += ".log";
+    return log.string();
 }
 
 std::string Options::help() {
@@ -32,8 +42,8 @@ std::string Options::help() {
            "  --dt SECONDS        the fixed frame time of headless and scripted runs, and of a window run\n"
            "                      that should advance by a fixed step as fast as it can draw (a benchmark);\n"
            "                      0.0001 to 1 (default: 1/60, and real time in a window)\n"
-           "  --script FILE       run the game from a script of commands (see engine/app/ScriptDriver.h);\n"
-           "                      exits 0 when every expectation held (default: none, the player plays)\n"
+           "  --script FILE       run the game from a script of commands (listed below); exit codes below\n"
+           "                      (default: none, the player plays)\n"
            "  --prefs PATH        the preference store file, where progress and settings are saved\n"
            "                      (default: $XDG_DATA_HOME/courier/prefs.db, or\n"
            "                      ~/.local/share/courier/prefs.db); a folder is refused\n"
@@ -44,11 +54,24 @@ std::string Options::help() {
            "  --scene NAME        the first scene to load (default: Main)\n"
            "  --frames N          without a script: how many frames to run, 0 or more (default: 10 s of\n"
            "                      frames headless, until the window is closed in a window)\n"
-           "  --log FILE          also write the log to FILE (default: the log goes to the terminal only)\n"
+           "  --log FILE          the log file: every line of the game's log, written anew at each start\n"
+           "                      (default: beside the store, its name ending in .log:\n"
+           "                      ~/.local/share/courier/prefs.log)\n"
+           "  --verbose           show the log's info lines on the terminal too (default: only warnings\n"
+           "                      and errors; the log file has every line)\n"
            "  --screenshot FILE.png  write the last frame to a PNG when the run ends; needs the window\n"
            "                      (default: none)\n"
            "\n"
-           "SIGINT and SIGTERM end the game after its current frame, with its closing save.\n";
+           "SIGINT and SIGTERM end the game after its current frame, with its closing save.\n"
+           "\n"
+           "Exit codes: 0 the game ended (a script: every command ran and every expectation held);\n"
+           "1 a script's expectation or command failed, or its window was closed; 2 a bad option, script\n"
+           "or store path; 3 the first scene could not be loaded; 4 SIGINT or SIGTERM stopped a script\n"
+           "before its end (its closing save is made; the expectations left are not checked).\n"
+           "\n"
+           "Script commands, one a line (a|b: one of the words; [X]: may be left out; PATH: an object's\n"
+           "name path from its scene root, like UI/Lobby/StartButton; \"TEXT\": one word in quotes):\n" +
+           ScriptDriver::commandHelp();
 }
 
 std::optional<std::string> Options::parse(int argc, char** argv, Options& o) {
@@ -90,6 +113,9 @@ std::optional<std::string> Options::parse(int argc, char** argv, Options& o) {
             o.frames = frames;
         } else if (a == "--log") {
             if (!value(o.logPath)) return "--log needs a file";
+            if (o.logPath.empty()) return "--log needs a file";
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return "--screenshot needs a file";
         } else {

@@ -16,7 +16,8 @@ struct Options {
     unsigned seed = 12345;
     std::string assets = "assets";
     std::string mainScene = "Main";
-    std::string logPath;
+    std::string logPath;    // empty: the log file beside the store (logBeside)
+    bool verbose = false;   // info lines on the terminal too
     std::string screenshot;
     int frames = -1;        // without a script: how many frames to run (-1: headless 10 s, in a window until closed)
     bool showHelp = false;
@@ -26,6 +27,9 @@ struct Options {
     static const char* usage();
     // Every option with what it does and its default (--help).
     static std::string help();
+    // The game's log file when --log names none: beside the preference store, its name
+    // with ".log" for the extension (prefs.db: prefs.log).
+    static std::string logBeside(const std::string& prefsPath);
 
     // The frame times a run accepts, in seconds.
     static constexpr double kMinDt = 0.0001;

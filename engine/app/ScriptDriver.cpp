@@ -23,30 +23,19 @@
 
 namespace {
 struct PrefText {
-    bool found = false;
-    std::string kind;  // int, float or string
+    PrefType type = PrefType::None;
     std::string value;
 };
 
+// The stored value of a key as text, with the type the store holds it as.
 PrefText readPref(const std::string& key) {
-    PrefText p;
-    if (!PlayerPrefs::HasKey(key)) return p;
-    p.found = true;
-    const std::string marker = "\x01\x02";
-    std::string s = PlayerPrefs::GetString(key, marker);
-    if (s != marker) {
-        p.kind = "string";
-        p.value = s;
-        return p;
+    PrefText p{PlayerPrefs::TypeOf(key), {}};
+    switch (p.type) {
+        case PrefType::Int: p.value = std::to_string(PlayerPrefs::GetInt(key)); break;
+        case PrefType::Float: p.value = fmt::format("{}", PlayerPrefs::GetFloat(key)); break;
+        case PrefType::String: p.value = PlayerPrefs::GetString(key); break;
+        case PrefType::None: break;
     }
-    int a = PlayerPrefs::GetInt(key, INT_MIN), b = PlayerPrefs::GetInt(key, INT_MAX);
-    if (a == b) {
-        p.kind = "int";
-        p.value = std::to_string(a);
-        return p;
-    }
-    p.kind = "float";
-    p.value = fmt::format("{}", PlayerPrefs::GetFloat(key, 0.0f));
     return p;
 }
 
@@ -134,13 +123,82 @@ bool ScriptDriver::load(const std::string& path, std::string& error) {
     return parse(ss.str(), error);
 }
 
+namespace {
+std::vector<std::string_view> usageWords(std::string_view usage) {
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (i < usage.size()) {
+        const size_t end = std::min(usage.find(' ', i), usage.size());
+        words.push_back(usage.substr(i, end - i));
+        i = end + 1;
+    }
+    return words;
+}
+
+// The command's own words: the lower-case words before its first placeholder.
+size_t fixedWords(const std::vector<std::string_view>& usage) {
+    size_t n = 0;
+    while (n < usage.size() &&
+           std::all_of(usage[n].begin(), usage[n].end(), [](char ch) { return ch >= 'a' && ch <= 'z'; }))
+        ++n;
+    return n;
+}
+
+bool optionalWord(std::string_view w) { return !w.empty() && w.front() == '['; }
+
+// The table row whose own words begin the line; else why none does.
+const ScriptCommandInfo* findCommand(const std::vector<std::string>& args, std::string& why) {
+    std::vector<const ScriptCommandInfo*> sameFirst;
+    for (const auto& info : kScriptCommands) {
+        const auto usage = usageWords(info.usage);
+        if (usage[0] != args[0]) continue;
+        sameFirst.push_back(&info);
+        const size_t fixed = fixedWords(usage);
+        bool same = args.size() >= fixed;
+        for (size_t i = 1; same && i < fixed; ++i) same = usage[i] == args[i];
+        if (same) return &info;
+    }
+    if (sameFirst.empty()) {
+        why = "unknown command";
+    } else if (sameFirst.size() == 1) {
+        why = fmt::format("only '{}' is known", sameFirst[0]->usage);
+    } else {
+        why = args[0] + " ";
+        for (size_t i = 0; i < sameFirst.size(); ++i)
+            why += (i ? "|" : "") + std::string(usageWords(sameFirst[i]->usage)[1]);
+    }
+    return nullptr;
+}
+
+// The words after the command's own, as its usage shows them.
+std::string checkWords(const ScriptCommandInfo& info, const std::vector<std::string>& args) {
+    const auto usage = usageWords(info.usage);
+    const size_t needed = static_cast<size_t>(std::count_if(usage.begin(), usage.end(),
+                                                            [](std::string_view w) { return !optionalWord(w); }));
+    if (args.size() < needed || args.size() > usage.size()) return fmt::format("wrong number of words: {}", info.usage);
+    for (size_t i = fixedWords(usage); i < args.size(); ++i) {
+        const std::string_view w = usage[i];
+        if (w.find('|') != std::string_view::npos) {
+            const size_t bar = w.find('|');
+            if (args[i] != w.substr(0, bar) && args[i] != w.substr(bar + 1)) return std::string(info.usage);
+        }
+        if (w.find('.') != std::string_view::npos && args[i].find('.') == std::string::npos)
+            return std::string(info.usage);
+    }
+    return {};
+}
+}  // namespace
+
+std::string ScriptDriver::commandHelp() {
+    size_t width = 0;
+    for (const auto& info : kScriptCommands) width = std::max(width, info.usage.size());
+    std::string out;
+    for (const auto& info : kScriptCommands)
+        out += fmt::format("  {:<{}}  {}\n", info.usage, width, info.what);
+    return out;
+}
+
 bool ScriptDriver::parse(const std::string& text, std::string& error) {
-    static const std::vector<std::pair<std::string, std::pair<size_t, size_t>>> arity = {
-        {"frames", {2, 2}}, {"wait", {2, 2}},   {"click", {2, 2}},  {"press", {2, 3}},
-        {"release", {2, 3}}, {"key", {3, 3}},   {"expect", {3, 5}}, {"set", {4, 4}},
-        {"call", {4, 5}},   {"dump", {2, 2}},   {"scene", {2, 2}},  {"screenshot", {2, 2}},
-        {"quit", {1, 1}},   {"save", {2, 2}},
-    };
     std::istringstream in(text);
     std::string line;
     int n = 0;
@@ -151,56 +209,54 @@ bool ScriptDriver::parse(const std::string& text, std::string& error) {
         size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#') continue;
         std::string err;
-        ScriptCommand c{n, splitWords(line, err), line};
+        ScriptCommand c{n, ScriptOp::Quit, splitWords(line, err), line};
         auto bad = [&](const std::string& why) {
             error = fmt::format("{}:{}: {}: {}", file_, n, why, line);
             return false;
         };
         if (!err.empty()) return bad(err);
-        auto it = std::find_if(arity.begin(), arity.end(), [&](auto& a) { return a.first == c.args[0]; });
-        if (it == arity.end()) return bad("unknown command");
-        if (c.args.size() < it->second.first || c.args.size() > it->second.second) return bad("wrong number of words");
-        const std::string& cmd = c.args[0];
-        if (cmd == "set" && c.args[1] != "pref") return bad("only 'set pref KEY VALUE' is known");
-        static const std::vector<std::string> expectKinds = {"active", "text", "pref", "log", "playing", "clip", "interactable",
-                                                            "field"};
-        if (cmd == "expect" && std::find(expectKinds.begin(), expectKinds.end(), c.args[1]) == expectKinds.end())
-            return bad("expect active|text|pref|log|playing|clip|interactable|field");
-        if (cmd == "expect" && c.args[1] == "field" && (c.args.size() != 5 || c.args[3].find('.') == std::string::npos))
-            return bad("expect field PATH COMPONENT.FIELD VALUE");
-        if (cmd == "expect" && c.args[1] == "log" && c.args.size() != 3) return bad("expect log \"SUBSTRING\"");
-        if (cmd == "expect" && c.args[1] != "log" && c.args[1] != "field" && c.args.size() != 4)
-            return bad("wrong number of words");
-        if (cmd == "key" && c.args[2] != "down" && c.args[2] != "up") return bad("key KEY down|up");
-        if (cmd == "key" && keyCodeFromName(c.args[1]) == KeyCode::None) return bad("unknown key");
-        if (cmd == "save" && c.args[1] != "prefs") return bad("only 'save prefs' is known");
-        if (cmd == "frames") {
-            int count = 0;
-            if (!wholeNumber(c.args[1], count) || count < 0) return bad("frames needs a whole number, 0 or more");
-            c.number = count;
+        const ScriptCommandInfo* info = findCommand(c.args, err);
+        if (!info) return bad(err);
+        if (const std::string why = checkWords(*info, c.args); !why.empty()) return bad(why);
+        c.op = info->op;
+        switch (c.op) {
+            case ScriptOp::Key:
+                if (keyCodeFromName(c.args[1]) == KeyCode::None) return bad("unknown key");
+                break;
+            case ScriptOp::Frames: {
+                int count = 0;
+                if (!wholeNumber(c.args[1], count) || count < 0) return bad("frames needs a whole number, 0 or more");
+                c.number = count;
+                break;
+            }
+            case ScriptOp::Wait: {
+                double seconds = 0;
+                if (!wholeNumber(c.args[1], seconds) || !(seconds >= 0 && seconds <= kMaxWait))
+                    return bad("wait needs a number of seconds from 0 to 3600");
+                c.number = seconds;
+                break;
+            }
+            case ScriptOp::Press:
+            case ScriptOp::Release: {
+                int pointer = 0;
+                if (c.args.size() > 2 && (!wholeNumber(c.args[2], pointer) || pointer < 0 || pointer > 9))
+                    return bad("the pointer ID is a whole number from 0 to 9");
+                c.number = pointer;
+                break;
+            }
+            case ScriptOp::Scene:
+                if (framesSeen) return bad("must come before the first frame");
+                sceneOverride_ = c.args[1];
+                continue;
+            case ScriptOp::SetPref:
+                if (!framesSeen) {
+                    preFrame_.push_back(c);
+                    continue;
+                }
+                break;
+            default: break;
         }
-        if (cmd == "wait") {
-            double seconds = 0;
-            if (!wholeNumber(c.args[1], seconds) || !(seconds >= 0 && seconds <= kMaxWait))
-                return bad("wait needs a number of seconds from 0 to 3600");
-            c.number = seconds;
-        }
-        if ((cmd == "press" || cmd == "release") && c.args.size() > 2) {
-            int pointer = 0;
-            if (!wholeNumber(c.args[2], pointer) || pointer < 0 || pointer > 9)
-                return bad("the pointer ID is a whole number from 0 to 9");
-            c.number = pointer;
-        }
-        if (cmd == "scene") {
-            if (framesSeen) return bad("must come before the first frame");
-            sceneOverride_ = c.args[1];
-            continue;
-        }
-        if (cmd == "set" && !framesSeen) {
-            preFrame_.push_back(c);
-            continue;
-        }
-        if (cmd != "expect" && cmd != "dump" && cmd != "call" && cmd != "set" && cmd != "save") framesSeen = true;
+        framesSeen = framesSeen || info->startsPlay;
         commands_.push_back(c);
     }
     return true;
@@ -210,8 +266,15 @@ void ScriptDriver::applyPreFrameCommands(World&) {
     for (const auto& c : preFrame_) setPref(c.args[2], c.args[3]);
 }
 
-void ScriptDriver::runFrames(World& world, int count, double dt) {
-    for (int i = 0; i < count && !QuitSignals::requested(); ++i) world.frame(dt);
+bool ScriptDriver::runFrames(World& world, int count, double dt) {
+    for (int i = 0; i < count; ++i) {
+        if (QuitSignals::requested()) {
+            cutShort_ = true;
+            return false;
+        }
+        world.frame(dt);
+    }
+    return true;
 }
 
 bool ScriptDriver::fail(const ScriptCommand& c, const std::string& message) {
@@ -240,154 +303,160 @@ bool ScriptDriver::expectField(const ScriptCommand& c, const GameObject& g) {
 }
 
 bool ScriptDriver::step(World& world, const ScriptCommand& c, double dt,
-                        const std::function<void(const std::string&)>& screenshot, bool& quit) {
+                        const std::function<void(const std::string&)>& screenshot) {
     const auto& a = c.args;
-    const std::string& cmd = a[0];
     auto object = [&](const std::string& path) { return world.findByPath(path); };
-    if (cmd == "frames") {
-        runFrames(world, static_cast<int>(c.number), dt);
-        return true;
-    }
-    if (cmd == "wait") {
-        runFrames(world, static_cast<int>(std::ceil(c.number / dt - 1e-9)), dt);
-        return true;
-    }
-    if (cmd == "set") {
-        setPref(a[2], a[3]);
-        return true;
-    }
-    if (cmd == "save") {
-        PlayerPrefs::Save();
-        std::printf("%s:%d: prefs saved\n", file_.c_str(), c.line);
-        std::fflush(stdout);
-        return true;
-    }
-    if (cmd == "click" || cmd == "press" || cmd == "release") {
-        GameObject* g = object(a[1]);
-        if (!g) return fail(c, "no object at " + a[1]);
-        auto* ui = world.system<UiSystem>();
-        if (!ui) return fail(c, "no UI system");
-        const int pointer = static_cast<int>(c.number);
-        bool ok = cmd == "click" ? ui->click(*g) : cmd == "press" ? ui->pointerDown(*g, pointer) : ui->pointerUp(*g, pointer);
-        if (!ok) return fail(c, a[1] + " cannot take it: " + UiSystem::whyNotClickable(*g));
-        runFrames(world, 1, dt);
-        return true;
-    }
-    if (cmd == "key") {
-        auto* input = world.system<InputSystem>();
-        if (!input) return fail(c, "no input system");
-        input->setKey(keyCodeFromName(a[1]), a[2] == "down");
-        return true;
-    }
-    if (cmd == "expect") {
-        const std::string& what = a[1];
-        if (what == "log") {
-            if (!world.log().contains(a[2])) return fail(c, "no log line contains \"" + a[2] + "\"");
+    switch (c.op) {
+        case ScriptOp::Frames: return runFrames(world, static_cast<int>(c.number), dt);
+        case ScriptOp::Wait: return runFrames(world, static_cast<int>(std::ceil(c.number / dt - 1e-9)), dt);
+        case ScriptOp::SetPref: setPref(a[2], a[3]); return true;
+        case ScriptOp::SavePrefs:
+            PlayerPrefs::Save();
+            std::printf("%s:%d: prefs saved\n", file_.c_str(), c.line);
+            std::fflush(stdout);
+            return true;
+        case ScriptOp::Click:
+        case ScriptOp::Press:
+        case ScriptOp::Release: {
+            GameObject* g = object(a[1]);
+            if (!g) return fail(c, "no object at " + a[1]);
+            auto* ui = world.system<UiSystem>();
+            if (!ui) return fail(c, "no UI system");
+            const int pointer = static_cast<int>(c.number);
+            const bool ok = c.op == ScriptOp::Click ? ui->click(*g)
+                            : c.op == ScriptOp::Press ? ui->pointerDown(*g, pointer)
+                                                      : ui->pointerUp(*g, pointer);
+            if (!ok) return fail(c, a[1] + " cannot take it: " + UiSystem::whyNotClickable(*g));
+            return runFrames(world, 1, dt);
+        }
+        case ScriptOp::Key: {
+            auto* input = world.system<InputSystem>();
+            if (!input) return fail(c, "no input system");
+            input->setKey(keyCodeFromName(a[1]), a[2] == "down");
             return true;
         }
-        if (what == "pref") {
-            PrefText p = readPref(a[2]);
-            if (!p.found) return fail(c, "expected " + a[3] + ", found no key " + a[2]);
-            bool same = p.kind == "string" ? p.value == a[3] : sameNumber(a[3], p.value);
-            if (!same) return fail(c, "expected " + a[3] + ", found " + p.value + " (" + p.kind + ")");
+        case ScriptOp::Call: {
+            GameObject* g = object(a[1]);
+            if (!g) return fail(c, "no object at " + a[1]);
+            Component* target = nullptr;
+            for (auto& comp : g->components())
+                if (comp->typeInfo() && comp->typeInfo()->isA(a[2])) target = comp.get();
+            if (!target) return fail(c, a[1] + " has no " + a[2]);
+            const MethodInfo* m = target->typeInfo()->method(a[3]);
+            if (!m) return fail(c, a[2] + " has no scene-callable method " + a[3]);
+            MethodArg arg;
+            if (m->argKind != MethodArg::Kind::None) {
+                if (a.size() < 5) return fail(c, a[3] + " takes an argument");
+                try {
+                    arg = MethodArg::parse(a[4], m->argKind);
+                } catch (const std::exception& e) {
+                    return fail(c, e.what());
+                }
+            }
+            world.invoke(target, a[3].c_str(), [&] { m->call(*target, arg); });
             return true;
         }
-        GameObject* g = object(a[2]);
-        if (!g && what == "active" && a[3] == "false") return true;
-        if (g && what == "field") return expectField(c, *g);  // gone counts as not shown
-        if (!g) return fail(c, "no object at " + a[2]);
-        if (what == "playing") {
+        case ScriptOp::Dump: {
+            GameObject* g = object(a[1]);
+            if (!g) return fail(c, "no object at " + a[1]);
+            std::printf("%s\n", SceneBuilder::dumpObject(*g, true).dump(2).c_str());
+            return true;
+        }
+        case ScriptOp::Screenshot:
+            if (screenshot) screenshot(a[1]);
+            return true;
+        case ScriptOp::Quit:
+        case ScriptOp::Scene: return true;
+        default: return expect(world, c);
+    }
+}
+
+bool ScriptDriver::expect(World& world, const ScriptCommand& c) {
+    const auto& a = c.args;
+    if (c.op == ScriptOp::ExpectLog) {
+        if (!world.log().contains(a[2])) return fail(c, "no log line contains \"" + a[2] + "\"");
+        return true;
+    }
+    if (c.op == ScriptOp::ExpectPref) {
+        const PrefText p = readPref(a[2]);
+        if (p.type == PrefType::None) return fail(c, "expected " + a[3] + ", found no key " + a[2]);
+        const bool same = p.type == PrefType::String ? p.value == a[3] : sameNumber(a[3], p.value);
+        if (!same) return fail(c, "expected " + a[3] + ", found " + p.value + " (" + prefTypeName(p.type) + ")");
+        return true;
+    }
+    GameObject* g = world.findByPath(a[2]);
+    // A missing object counts as not shown.
+    if (!g && c.op == ScriptOp::ExpectActive && a[3] == "false") return true;
+    if (!g) return fail(c, "no object at " + a[2]);
+    auto flag = [](bool b) { return std::string(b ? "true" : "false"); };
+    switch (c.op) {
+        case ScriptOp::ExpectField: return expectField(c, *g);
+        case ScriptOp::ExpectPlaying: {
             AudioSource* src = g->getComponent<AudioSource>();
             if (!src) return fail(c, a[2] + " has no AudioSource");
-            bool want = a[3] == "true";
-            std::string clipName = src->clip ? src->clip->name : std::string("no clip");
-            if (src->isPlaying() != want)
-                return fail(c, std::string("expected playing ") + a[3] + ", found " +
-                                   (src->isPlaying() ? "true" : "false") + " (clip " + clipName + ")");
+            const std::string clipName = src->clip ? src->clip->name : std::string("no clip");
+            if (flag(src->isPlaying()) != a[3])
+                return fail(c, "expected playing " + a[3] + ", found " + flag(src->isPlaying()) + " (clip " + clipName + ")");
             return true;
         }
-        if (what == "clip") {
+        case ScriptOp::ExpectClip: {
             AudioSource* src = g->getComponent<AudioSource>();
             if (!src) return fail(c, a[2] + " has no AudioSource");
-            std::string clipName = src->clip ? src->clip->name : std::string("");
+            const std::string clipName = src->clip ? src->clip->name : std::string("");
             if (clipName != a[3]) return fail(c, "expected clip " + a[3] + ", found \"" + clipName + "\"");
             return true;
         }
-        if (what == "interactable") {
+        case ScriptOp::ExpectInteractable: {
             Selectable* sel = g->getComponent<Selectable>();
             if (!sel) return fail(c, a[2] + " is not a control");
-            bool want = a[3] == "true";
-            if (sel->isInteractable() != want)
-                return fail(c, std::string("expected interactable ") + a[3] + ", found " +
-                                   (sel->isInteractable() ? "true" : "false"));
+            if (flag(sel->isInteractable()) != a[3])
+                return fail(c, "expected interactable " + a[3] + ", found " + flag(sel->isInteractable()));
             return true;
         }
-        if (what == "active") {
-            bool want = a[3] == "true";
-            if (g->activeInHierarchy() != want)
-                return fail(c, std::string("expected ") + a[3] + ", found " + (g->activeInHierarchy() ? "true" : "false") +
-                                   " (own flag " + (g->activeSelf() ? "true" : "false") + ")");
+        case ScriptOp::ExpectActive:
+            if (flag(g->activeInHierarchy()) != a[3])
+                return fail(c, "expected " + a[3] + ", found " + flag(g->activeInHierarchy()) + " (own flag " +
+                                   flag(g->activeSelf()) + ")");
+            return true;
+        default: {
+            Text* t = g->getComponent<Text>();
+            if (!t) return fail(c, a[2] + " has no Text");
+            if (t->text != a[3]) return fail(c, "expected \"" + a[3] + "\", found \"" + t->text + "\"");
             return true;
         }
-        Text* t = g->getComponent<Text>();
-        if (!t) return fail(c, a[2] + " has no Text");
-        if (t->text != a[3]) return fail(c, "expected \"" + a[3] + "\", found \"" + t->text + "\"");
-        return true;
     }
-    if (cmd == "call") {
-        GameObject* g = object(a[1]);
-        if (!g) return fail(c, "no object at " + a[1]);
-        Component* target = nullptr;
-        for (auto& comp : g->components())
-            if (comp->typeInfo() && comp->typeInfo()->isA(a[2])) target = comp.get();
-        if (!target) return fail(c, a[1] + " has no " + a[2]);
-        const MethodInfo* m = target->typeInfo()->method(a[3]);
-        if (!m) return fail(c, a[2] + " has no scene-callable method " + a[3]);
-        MethodArg arg;
-        if (m->argKind != MethodArg::Kind::None) {
-            if (a.size() < 5) return fail(c, a[3] + " takes an argument");
-            try {
-                arg = MethodArg::parse(a[4], m->argKind);
-            } catch (const std::exception& e) {
-                return fail(c, e.what());
-            }
-        }
-        world.invoke(target, a[3].c_str(), [&] { m->call(*target, arg); });
-        return true;
-    }
-    if (cmd == "dump") {
-        GameObject* g = object(a[1]);
-        if (!g) return fail(c, "no object at " + a[1]);
-        std::printf("%s\n", SceneBuilder::dumpObject(*g, true).dump(2).c_str());
-        return true;
-    }
-    if (cmd == "screenshot") {
-        if (screenshot) screenshot(a[1]);
-        return true;
-    }
-    if (cmd == "quit") {
-        quit = true;
-        return true;
-    }
-    return fail(c, "unknown command");
+}
+
+int ScriptDriver::stoppedBySignal() {
+    if (current_ >= commands_.size()) return kPassed;
+    size_t unchecked = 0;
+    for (size_t i = current_; i < commands_.size(); ++i)
+        if (commands_[i].args[0] == "expect") ++unchecked;
+    std::fprintf(stderr,
+                 "%s:%d: NOT FINISHED: a quit signal stopped the script in this line; %zu of its %zu commands did not "
+                 "run to their end, %zu %s unchecked\n",
+                 file_.c_str(), commands_[current_].line, commands_.size() - current_, commands_.size(), unchecked,
+                 unchecked == 1 ? "expectation" : "expectations");
+    return kStopped;
 }
 
 int ScriptDriver::run(World& world, double dt, const std::function<void(const std::string&)>& screenshot) {
-    bool quit = false;
-    for (const auto& c : commands_) {
-        if (QuitSignals::requested()) {
-            stoppedBySignal_ = true;
-            std::printf("%s:%d: stopped by a quit signal before this line\n", file_.c_str(), c.line);
-            return 0;
+    for (current_ = 0; current_ < commands_.size(); ++current_) {
+        const ScriptCommand& c = commands_[current_];
+        cutShort_ = false;
+        const bool ran = step(world, c, dt, screenshot);
+        if (cutShort_) return stoppedBySignal();
+        if (!ran) return kFailed;
+        // A command whose frames all ran is done, even when the signal came in its last frame.
+        if (QuitSignals::requested() && current_ + 1 < commands_.size()) {
+            ++current_;
+            return stoppedBySignal();
         }
-        if (!step(world, c, dt, screenshot, quit)) return 1;
-        if (quit) break;
-    }
-    if (QuitSignals::requested()) {
-        stoppedBySignal_ = true;
-        std::printf("%s: stopped by a quit signal in its last line\n", file_.c_str());
-        return 0;
+        if (c.op == ScriptOp::Quit) {
+            std::printf("%s:%d: quit; the %zu commands before it passed\n", file_.c_str(), c.line, current_);
+            return kPassed;
+        }
     }
     std::printf("%s: all %zu commands passed\n", file_.c_str(), commands_.size());
-    return 0;
+    return kPassed;
 }

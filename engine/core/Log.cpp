@@ -26,7 +26,7 @@ bool LogSink::setFile(const std::string& path) {
 }
 
 void LogSink::write(LogLevel level, std::string_view text) {
-    if (echo_) std::fprintf(stderr, "[%s] %.*s\n", levelTag(level), static_cast<int>(text.size()), text.data());
+    if (static_cast<int>(level) >= echoFrom_) std::fprintf(stderr, "[%s] %.*s\n", levelTag(level), static_cast<int>(text.size()), text.data());
     if (file_) {
         std::fprintf(file_, "[%s] %.*s\n", levelTag(level), static_cast<int>(text.size()), text.data());
         std::fflush(file_);

@@ -1,5 +1,7 @@
-// The engine log: info, warning and error lines, written to stderr and kept in a
-// capture that tests and the script driver read back.
+// The engine log: info, warning and error lines, written to stderr (the game
+// shows only warnings and errors there unless asked, see setEchoFrom), to the
+// log file when one is set, and kept in a capture that tests and the script
+// driver read back.
 #pragma once
 
 #include <fmt/format.h>
@@ -23,7 +25,10 @@ public:
     void clear() { lines_.clear(); }
     bool contains(std::string_view substring) const;
     size_t count(std::string_view substring) const;
-    void setEcho(bool echo) { echo_ = echo; }
+    // Every line to stderr, or none.
+    void setEcho(bool echo) { echoFrom_ = echo ? 0 : kNoEcho; }
+    // Only lines of this level and above to stderr.
+    void setEchoFrom(LogLevel level) { echoFrom_ = static_cast<int>(level); }
     // Keeps memory bounded in long sessions; the oldest half is dropped past this.
     void setCapacity(size_t lines) { capacity_ = lines; }
     // Also appends every line to this file (the game's log file); empty path stops it.
@@ -32,7 +37,8 @@ public:
 
 private:
     std::vector<LogLine> lines_;
-    bool echo_ = true;
+    static constexpr int kNoEcho = 3;
+    int echoFrom_ = 0;  // the lowest LogLevel written to stderr
     size_t capacity_ = 200000;
     std::FILE* file_ = nullptr;
 };

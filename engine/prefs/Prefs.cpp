@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -234,7 +235,12 @@ PrefsStore::PrefsStore(std::string path) : path_(std::move(path)) {
 
 PrefsStore::~PrefsStore() {
     try {
-        if (hasUnsavedChanges()) save(kClosingWaitMs);
+        // After the world's shutdown the closing save has had its one wait: what it could not write is
+        // already reported, and waiting again would only keep the game from ending.
+        if (!shutDown_ && hasUnsavedChanges()) {
+            shutDown_ = true;
+            save(kClosingWaitMs);
+        }
     } catch (const std::exception& e) {
         Log::error(fmt::format("Preference store '{}' could not be saved while closing: {}", path_, e.what()));
     } catch (...) {
@@ -321,6 +327,29 @@ void PrefsStore::moveAside(const std::string& reason) {
 
 bool PrefsStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
+PrefType PrefsStore::TypeOf(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return PrefType::None;
+    return std::visit(
+        [](const auto& v) {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, int>) return PrefType::Int;
+            else if constexpr (std::is_same_v<V, float>) return PrefType::Float;
+            else return PrefType::String;
+        },
+        it->second);
+}
+
+const char* prefTypeName(PrefType type) {
+    switch (type) {
+        case PrefType::Int: return "int";
+        case PrefType::Float: return "float";
+        case PrefType::String: return "string";
+        case PrefType::None: break;
+    }
+    return "none";
+}
+
 int PrefsStore::GetInt(std::string_view key, int def) const {
     auto it = values_.find(key);
     if (it == values_.end()) return def;
@@ -403,7 +432,27 @@ void PrefsStore::save(int waitMs) {
                                      path_, reason));
         return;
     }
+    if (shutDown_) {
+        Log::error(fmt::format("Preference store '{}' could not be saved as the game closed ({}): {} not saved",
+                               path_, reason, unsavedText()));
+        return;
+    }
     Log::error(fmt::format("Preference store '{}' could not be saved: {}; the changes stay in memory", path_, reason));
+}
+
+std::string PrefsStore::unsavedText() const {
+    if (clearAll_ && pending_.empty()) return "the deletion of every key is";
+    if (fullRewrite_) return fmt::format("all {} keys are", values_.size());
+    constexpr size_t kNamed = 8;
+    std::string keys;
+    size_t n = 0;
+    for (const auto& [key, value] : pending_) {
+        if (n < kNamed) keys += (n ? ", " : "") + key + (value ? "" : " (deleted)");
+        ++n;
+    }
+    if (n > kNamed) keys += fmt::format(" and {} more", n - kNamed);
+    const std::string what = fmt::format("{} {} ({})", n, n == 1 ? "change" : "changes", keys);
+    return (clearAll_ ? "the deletion of every key and " : "") + what + (n == 1 && !clearAll_ ? " is" : " are");
 }
 
 PrefsStore::WriteResult PrefsStore::write(std::string& reason, int waitMs) {
@@ -489,6 +538,7 @@ PrefsStore& store() {
 }  // namespace
 
 bool HasKey(std::string_view key) { return store().HasKey(key); }
+PrefType TypeOf(std::string_view key) { return store().TypeOf(key); }
 int GetInt(std::string_view key, int def) { return store().GetInt(key, def); }
 float GetFloat(std::string_view key, float def) { return store().GetFloat(key, def); }
 std::string GetString(std::string_view key, std::string_view def) { return store().GetString(key, def); }

@@ -37,6 +37,9 @@
 #include "engine/core/World.h"
 
 using PrefValue = std::variant<int, float, std::string>;
+// The kind of value a key holds; None for a key that is not there.
+enum class PrefType { None, Int, Float, String };
+const char* prefTypeName(PrefType type);  // "int", "float", "string" ("none")
 
 class PrefsStore : public EngineSystem {
 public:
@@ -47,6 +50,7 @@ public:
     PrefsStore& operator=(const PrefsStore&) = delete;
 
     bool HasKey(std::string_view key) const;
+    PrefType TypeOf(std::string_view key) const;
     int GetInt(std::string_view key, int def = 0) const;
     float GetFloat(std::string_view key, float def = 0) const;
     std::string GetString(std::string_view key, std::string_view def = "") const;
@@ -93,6 +97,8 @@ private:
     WriteResult write(std::string& reason, int waitMs);
     void moveAside(const std::string& reason);
     void set(std::string_view key, PrefValue value);
+    // The unsaved changes in words, for the line of a closing save that failed.
+    std::string unsavedText() const;
 
     std::string path_;
     std::map<std::string, PrefValue, std::less<>> values_;
@@ -115,6 +121,7 @@ private:
 // values in memory for that world.
 namespace PlayerPrefs {
 bool HasKey(std::string_view key);
+PrefType TypeOf(std::string_view key);
 int GetInt(std::string_view key, int def = 0);
 float GetFloat(std::string_view key, float def = 0);
 std::string GetString(std::string_view key, std::string_view def = "");

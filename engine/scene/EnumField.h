@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cctype>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -36,9 +37,11 @@ template <class E> struct FieldIO<E, std::enable_if_t<std::is_enum_v<E> && EnumN
 
     static void read(const json& v, E& out, LoadContext& ctx) {
         if (v.is_number_integer()) {
-            int i = v.get<int>();
-            if (i < 0 || i >= count) ctx.fail("enum value " + std::to_string(i) + " is out of range" + expected());
-            out = static_cast<E>(i);
+            // Compared in 64 bits: a number past the int range must not wrap into it.
+            const bool inRange = v.is_number_unsigned() ? v.get<std::uint64_t>() < static_cast<std::uint64_t>(count)
+                                                        : v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() < count;
+            if (!inRange) ctx.fail("enum value " + v.dump() + " is out of range" + expected());
+            out = static_cast<E>(v.get<int>());
             return;
         }
         if (v.is_string()) {

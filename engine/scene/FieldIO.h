@@ -2,8 +2,14 @@
 // dumps). One specialization per kind of field value.
 #pragma once
 
+#include <fmt/format.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <utility>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -21,18 +27,40 @@ const TypeInfo* findDataType(std::type_index type);
 void readDataFields(const TypeInfo& type, void* obj, const json& v, LoadContext& ctx);
 json writeDataFields(const TypeInfo& type, const void* obj);
 
+// A number for a whole-number field: a fraction is cut off towards zero, as a cast would;
+// a value outside the field's range is refused.
+template <class T> T wholeNumber(const json& v, LoadContext& ctx) {
+    using Limits = std::numeric_limits<T>;
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        if (u <= static_cast<std::uint64_t>(Limits::max())) return static_cast<T>(u);
+    } else if (v.is_number_integer()) {
+        const auto i = v.get<std::int64_t>();
+        if (std::cmp_greater_equal(i, Limits::min()) && std::cmp_less_equal(i, Limits::max())) return static_cast<T>(i);
+    } else {
+        const double d = std::trunc(v.get<double>());
+        // Both ends as doubles: min() is a power of two (exact), max() + 1 is the next one.
+        if (d >= static_cast<double>(Limits::min()) && d < 2.0 * static_cast<double>(Limits::max() / 2 + 1))
+            return static_cast<T>(d);
+    }
+    ctx.fail(fmt::format("expected a whole number from {} to {}, not {}", +Limits::min(), +Limits::max(), v.dump()));
+}
+
 template <class T, class Enable = void> struct FieldIO {
     static void read(const json& v, T& out, LoadContext& ctx) {
         if constexpr (std::is_same_v<T, bool>) {
             if (v.is_boolean()) out = v.get<bool>();
             else if (v.is_number()) out = v.get<double>() != 0;
             else ctx.fail("expected a bool");
+        } else if constexpr (std::is_integral_v<T>) {
+            if (!v.is_number() && !v.is_boolean()) ctx.fail("expected a number");
+            out = v.is_boolean() ? static_cast<T>(v.get<bool>()) : wholeNumber<T>(v, ctx);
         } else if constexpr (std::is_arithmetic_v<T>) {
             if (!v.is_number() && !v.is_boolean()) ctx.fail("expected a number");
             out = v.is_boolean() ? static_cast<T>(v.get<bool>()) : static_cast<T>(v.get<double>());
         } else if constexpr (std::is_enum_v<T>) {
             if (!v.is_number_integer()) ctx.fail("expected an enum value as an integer");
-            out = static_cast<T>(v.get<int>());
+            out = static_cast<T>(wholeNumber<int>(v, ctx));
         } else {
             const TypeInfo* type = findDataType(typeid(T));
             if (!type) ctx.fail(std::string("no data type registered for ") + typeid(T).name());
@@ -92,7 +120,12 @@ template <class E> struct FieldIO<std::vector<E>> {
         if (!v.is_array()) ctx.fail("expected a list");
         out.clear();
         out.resize(v.size());
-        for (size_t i = 0; i < v.size(); ++i) FieldIO<E>::read(v[i], out[i], ctx);
+        const std::string outer = ctx.field;
+        for (size_t i = 0; i < v.size(); ++i) {
+            ctx.field = outer + "[" + std::to_string(i) + "]";
+            FieldIO<E>::read(v[i], out[i], ctx);
+        }
+        ctx.field = outer;
     }
     static json write(const std::vector<E>& v) {
         json a = json::array();

@@ -3,12 +3,13 @@
 #include "engine/core/GameObject.h"
 
 void LoadContext::fail(const std::string& message) const {
-    throw SceneError(file_ + ": " + (objectPath.empty() ? std::string("(top)") : objectPath) + ": " + message);
+    throw SceneError(file_ + ": " + (objectPath.empty() ? std::string("(top)") : objectPath) + ": " +
+                     (field.empty() ? std::string() : field + ": ") + message);
 }
 
 void LoadContext::deferRef(const nlohmann::json& value, std::function<void(GameObject&)> assign) {
     nlohmann::json v = value;
-    fixups_.push_back({objectPath, [this, v, assign = std::move(assign)] {
+    fixups_.push_back({objectPath, field, [this, v, assign = std::move(assign)] {
                            GameObject* g = resolve(v);
                            if (!g) fail("reference " + v.dump() + " names no object");
                            assign(*g);
@@ -36,7 +37,9 @@ GameObject* LoadContext::resolve(const nlohmann::json& value) const {
 void LoadContext::runFixups() {
     for (size_t i = 0; i < fixups_.size(); ++i) {
         objectPath = fixups_[i].where;
+        field = fixups_[i].field;
         fixups_[i].fn();
     }
     fixups_.clear();
+    field.clear();
 }

@@ -22,6 +22,8 @@ public:
 
     const std::string& file() const { return file_; }
     std::string objectPath;
+    // The field being read, as Component.field (with .member and [index] inside lists and data).
+    std::string field;
     AssetStore* assets() const { return assets_; }
 
     [[noreturn]] void fail(const std::string& message) const;
@@ -36,7 +38,7 @@ public:
     // Resolves an object reference ({"ref": "Root/Child"} or {"ref": "#id"}) once
     // the tree is built, then hands it to assign. A reference that names nothing fails.
     void deferRef(const nlohmann::json& value, std::function<void(GameObject&)> assign);
-    void defer(std::function<void()> fn) { fixups_.push_back({objectPath, std::move(fn)}); }
+    void defer(std::function<void()> fn) { fixups_.push_back({objectPath, field, std::move(fn)}); }
 
     // --- used by the builder ---
     void addRoot(GameObject* root) { roots_.push_back(root); }
@@ -46,7 +48,7 @@ public:
 
 private:
     struct Fixup {
-        std::string where;
+        std::string where, field;
         std::function<void()> fn;
     };
     std::string file_;

@@ -133,7 +133,10 @@ void readDataFields(const TypeInfo& type, void* obj, const json& v, LoadContext&
     for (auto it = v.begin(); it != v.end(); ++it) {
         const FieldInfo* f = type.field(it.key());
         if (!f) ctx.fail("unknown field '" + it.key() + "' of " + type.name);
+        const std::string outer = ctx.field;
+        ctx.field += "." + it.key();
         f->read(obj, it.value(), ctx);
+        ctx.field = outer;
     }
 }
 

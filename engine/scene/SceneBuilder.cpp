@@ -82,7 +82,9 @@ std::unique_ptr<Component> buildComponent(const json& c, LoadContext& ctx) {
         }
         const FieldInfo* f = type->field(k);
         if (!f) ctx.fail("unknown field '" + k + "' of " + typeName);
+        ctx.field = typeName + "." + k;
         f->read(comp.get(), it.value(), ctx);
+        ctx.field.clear();
     }
     return comp;
 }

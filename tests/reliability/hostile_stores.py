@@ -90,7 +90,8 @@ def run_game(game, prefs, on_line=None, script=LOBBY_AND_RUN):
     """Runs the lobby-and-run script; on_line sees each log line as the game writes it."""
     started = time.monotonic()
     name = "lobby_run.txt" if script == LOBBY_AND_RUN else "drive_run.txt"
-    proc = game.start(prefs, "--script", game.script(name, script),
+    # --verbose: the info lines too ("is free again"), as the game writes them.
+    proc = game.start(prefs, "--verbose", "--script", game.script(name, script),
                       env=dict(os.environ, ASAN_OPTIONS="detect_leaks=1"))
     out = []
     reader = threading.Thread(target=lambda: out.append(proc.stdout.read()), daemon=True)

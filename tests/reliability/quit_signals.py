@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""SIGTERM and SIGINT end the game after its frame, with its closing save and
-exit code 0: headless and (with --window, under a display) in the window,
-with a script and without.
+"""SIGTERM and SIGINT end the game after its frame, with its closing save:
+headless and (with --window, under a display) in the window, with a script
+and without. Without a script the exit code is 0; a script stopped before its
+end says so in one line and exits 4, so that its unchecked expectations never
+count as passed.
 
     quit_signals.py COURIER ASSETS [--window]
 """
@@ -17,21 +19,27 @@ SCRIPT = """frames 1
 save prefs
 set pref QuitMarker 5
 frames 2000000000
+expect pref QuitMarker 5
 """
+STOPPED = 4
 
 
 def wait_for(stream, needle, seconds=60):
-    """Waits until a line holding needle is read from stream, and goes on reading it."""
+    """Waits until a line holding needle is read from stream, and goes on reading it; returns
+    the lines read, which fill in until the stream ends."""
     seen = threading.Event()
+    lines = []
 
     def read():
         for line in stream:
+            lines.append(line)
             if needle in line:
                 seen.set()
         seen.set()
 
     threading.Thread(target=read, daemon=True).start()
     seen.wait(seconds)
+    return lines
 
 
 def main():
@@ -45,10 +53,13 @@ def main():
         for scripted in (True, False):
             name = f"{'window' if o.window else 'headless'} {'script' if scripted else 'play'} {sig.name}"
             prefs = game.path(f"{sig.name}-{scripted}.db")
-            extra = ["--fresh-prefs"] + (["--script", script] if scripted else ["--frames", "2000000000"])
+            # --verbose: the game's info lines on the terminal, where the run without a script shows it plays.
+            extra = ["--fresh-prefs", "--verbose"] + (["--script", script] if scripted else ["--frames", "2000000000"])
             # The script's "prefs saved" line shows that frames run; the game's own log shows it without one.
             proc = game.start(prefs, *extra, headless=not o.window, env=env)
-            wait_for(proc.stdout, "prefs saved") if scripted else wait_for(proc.stderr, "fog:")
+            err = wait_for(proc.stderr, "fog:", 0 if scripted else 60)
+            if scripted:
+                wait_for(proc.stdout, "prefs saved")
             time.sleep(0.3)
             started = time.monotonic()
             proc.send_signal(sig)
@@ -58,7 +69,14 @@ def main():
                 proc.kill()
                 code = proc.wait()
             took = time.monotonic() - started
-            f.check(code == 0, f"{name}: exit {code}")
+            f.check(code == (STOPPED if scripted else 0), f"{name}: exit {code}")
+            time.sleep(0.2)  # the reader takes the last lines
+            stopped = [line for line in err if "NOT FINISHED" in line]
+            if scripted:
+                f.check(len(stopped) == 1 and "quit.txt:4: NOT FINISHED" in stopped[0] and
+                        "1 expectation unchecked" in stopped[0], f"{name}: {stopped}")
+            else:
+                f.check(not stopped, f"{name}: {stopped}")
             _, rows = read_store(prefs)
             f.check("Oil" in rows and "bgSound" in rows, f"{name}: the game's keys were not saved")
             if scripted:

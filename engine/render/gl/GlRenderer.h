@@ -38,6 +38,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/gl/GlRendererText.h"
 #include "engine/render/gl/GlyphCache.h"
 #include "engine/render/gl/SceneGather.h"
 #include "engine/ui/RectTransform.h"
@@ -122,6 +123,8 @@ public:
         bool brokeWord = false;
     };
     TextExtent measureText(const std::string& text, int pixelSize, int style, float lineSpacing, float maxWidth);
+    // The layouts kept for the texts drawn lately.
+    const TextLayoutCache& textLayouts() const { return textLayouts_; }
 
 private:
     struct Program {
@@ -200,10 +203,11 @@ private:
     void drawUiObject(const GameObject& g, const UiFrame& parentFrame, const Canvas* canvas);
     void drawImage(const Image& img, const Rect& canvasRect, Color color);
     void drawText(const Text& t, const Rect& canvasRect, float frameScale, Color color, FieldCaret* caret);
-    // Fills codePoints_, advances_, lines_ and lineWidths_; true when a word was cut inside.
-    bool layoutLines(const std::string& text, int pixelSize, int style, float maxWidth);
-    void drawTextRun(const std::string& text, const Rect& screen, int pixelSize, int style, int alignment,
-                     float lineSpacing, Color color, FieldCaret* caret);
+    // Cuts the text into the layout's lines at that size, style and width.
+    void layoutLines(TextLayout& layout, const std::string& text, int pixelSize, int style, float maxWidth);
+    // Draws the owner's text (a Text, a dropdown option) from its kept layout.
+    void drawTextRun(const void* owner, const std::string& text, const Rect& screen, int pixelSize, int style,
+                     int alignment, float lineSpacing, Color color, FieldCaret* caret);
     void drawDropdownList(const Dropdown& d, const Rect& canvasRect);
     Rect toScreen(const Rect& canvasRect) const;
     void pushQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Color c,
@@ -265,10 +269,8 @@ private:
     std::vector<Rect> openDropdownRects_;
     std::vector<DropdownRow> dropdownRows_;
     std::vector<Rect> dropdownLists_;
-    std::vector<char32_t> codePoints_;
-    std::vector<int> advances_;
-    std::vector<std::pair<size_t, size_t>> lines_;
-    std::vector<int> lineWidths_;
+    TextLayoutCache textLayouts_;
+    TextLayout measured_;
     std::unordered_map<std::string, SpriteTexture> sprites_;
     std::string assetRoot_;
     Vec2 screenSize_;

@@ -1,5 +1,7 @@
 // Text: lines broken at spaces (and anywhere inside Han and kana), laid out from the glyph
 // cache's advances and drawn as glyph quads; the same layout measures a text for the layout checks.
+// A text's layout is kept while it is drawn (TextLayoutCache), and only the lines and glyphs that
+// reach into its box are drawn: a long text costs its visible part, not its length, every frame.
 #include <algorithm>
 #include <cmath>
 
@@ -19,10 +21,21 @@ void GlRenderer::drawText(const Text& t, const Rect& canvasRect, float frameScal
     int style = 0;
     if (t.fontStyle == FontStyle::Bold || t.fontStyle == FontStyle::BoldAndItalic) style |= GlyphCache::kBold;
     if (t.fontStyle == FontStyle::Italic || t.fontStyle == FontStyle::BoldAndItalic) style |= GlyphCache::kItalic;
-    drawTextRun(t.text, toScreen(canvasRect), px, style, static_cast<int>(t.alignment), t.lineSpacing, color, caret);
+    drawTextRun(&t, t.text, toScreen(canvasRect), px, style, static_cast<int>(t.alignment), t.lineSpacing, color, caret);
 }
 
-bool GlRenderer::layoutLines(const std::string& text, int pixelSize, int style, float maxWidth) {
+void GlRenderer::layoutLines(TextLayout& l, const std::string& text, int pixelSize, int style, float maxWidth) {
+    ++textLayouts_.layoutsMade;
+    l.text = text;
+    l.pixelSize = pixelSize;
+    l.style = style;
+    l.maxWidth = maxWidth;
+    l.fonts = glyphs_->fontSet();
+    l.complete = true;
+    std::vector<char32_t>& codePoints_ = l.codePoints;
+    std::vector<int>& advances_ = l.advances;
+    auto& lines_ = l.lines;
+    auto& lineWidths_ = l.lineWidths;
     GlyphCache::decodeUtf8(text, codePoints_);
 
     advances_.resize(codePoints_.size());
@@ -30,6 +43,7 @@ bool GlRenderer::layoutLines(const std::string& text, int pixelSize, int style, 
         const char32_t cp = codePoints_[i];
         const GlyphCache::Glyph* g = cp == U'\n' ? nullptr : glyphs_->glyph(cp, pixelSize, style);
         advances_[i] = g ? g->advance : 0;
+        if (!g && cp != U'\n') l.complete = false;  // the atlas is full for this frame: measured again later
     }
     // Lines: explicit newlines, then word wrap at spaces (anywhere in CJK runs).
     bool brokeWord = false;
@@ -83,48 +97,74 @@ bool GlRenderer::layoutLines(const std::string& text, int pixelSize, int style, 
         }
     }
     pushLine(start, codePoints_.size());
-    return brokeWord;
+    l.brokeWord = brokeWord;
 }
 
 GlRenderer::TextExtent GlRenderer::measureText(const std::string& text, int pixelSize, int style, float lineSpacing,
                                                float maxWidth) {
     TextExtent e;
     if (!glyphs_->ok() || pixelSize <= 0) return e;
-    e.brokeWord = layoutLines(text, pixelSize, style, maxWidth);
+    layoutLines(measured_, text, pixelSize, style, maxWidth);
+    e.brokeWord = measured_.brokeWord;
     const GlyphCache::LineMetrics lm = glyphs_->metrics(pixelSize, style);
     const int lineH = std::max(1, static_cast<int>(std::lround(static_cast<float>(lm.height) * std::max(0.1f, lineSpacing))));
-    e.lines = static_cast<int>(lines_.size());
+    e.lines = static_cast<int>(measured_.lines.size());
     e.height = lineH * e.lines;
-    for (int w : lineWidths_) e.widest = std::max(e.widest, w);
+    for (int w : measured_.lineWidths) e.widest = std::max(e.widest, w);
     return e;
 }
 
-void GlRenderer::drawTextRun(const std::string& text, const Rect& box, int pixelSize, int style, int alignment,
-                             float lineSpacing, Color color, FieldCaret* caret) {
+void GlRenderer::drawTextRun(const void* owner, const std::string& text, const Rect& box, int pixelSize, int style,
+                             int alignment, float lineSpacing, Color color, FieldCaret* caret) {
     if (!glyphs_->ok()) return;
     if (color.a <= 0.002f && !caret) return;
-    layoutLines(text, pixelSize, style, box.width);
+    TextLayout& layout = textLayouts_.slot(owner, glyphs_->frame());
+    if (!layout.holds(text, pixelSize, style, box.width, glyphs_->fontSet()))
+        layoutLines(layout, text, pixelSize, style, box.width);
     const GlyphCache::LineMetrics lm = glyphs_->metrics(pixelSize, style);
     const int lineH = std::max(1, static_cast<int>(std::lround(static_cast<float>(lm.height) * std::max(0.1f, lineSpacing))));
 
+    const auto& lines = layout.lines;
     const int row = alignment / 3, col = alignment % 3;
-    const float total = static_cast<float>(lineH) * static_cast<float>(lines_.size());
+    const float total = static_cast<float>(lineH) * static_cast<float>(lines.size());
     float top = box.y + box.height;  // upper
     if (row == 1) top = box.y + box.height * 0.5f + total * 0.5f;
     else if (row == 2) top = box.y + total;
     const float inset = std::floor((static_cast<float>(lineH) - static_cast<float>(lm.height)) * 0.5f);
+    const float boxTop = box.y + box.height, boxRight = box.x + box.width;
+    // The lines that reach into the box (or touch it): those wholly above or below it are not drawn.
+    const auto lineTopOf = [&](size_t li) {
+        return std::round(top - static_cast<float>(lineH) * static_cast<float>(li));
+    };
+    const auto aboveBox = [&](size_t li) { return lineTopOf(li) - static_cast<float>(lineH) > boxTop; };
+    size_t first = 0, last = 0;
+    if (!lines.empty()) {
+        const float skipped = std::floor((top - boxTop) / static_cast<float>(lineH)) - 1;
+        first = static_cast<size_t>(std::clamp(skipped, 0.0f, static_cast<float>(lines.size())));
+        while (first < lines.size() && aboveBox(first)) ++first;
+        while (first > 0 && !aboveBox(first - 1)) --first;
+        last = first;
+        while (last < lines.size() && lineTopOf(last) >= box.y) ++last;
+    }
     GLuint tex = glyphs_->texture();
-    for (size_t li = 0; li < lines_.size(); ++li) {
-        const auto [a, b] = lines_[li];
-        const float w = static_cast<float>(lineWidths_[li]);
+    for (size_t li = first; li < last; ++li) {
+        const auto [a, b] = lines[li];
+        const float w = static_cast<float>(layout.lineWidths[li]);
         float pen = box.x;
         if (col == 1) pen = box.x + (box.width - w) * 0.5f;
         else if (col == 2) pen = box.x + box.width - w;
         pen = std::round(pen);
-        const float lineTop = std::round(top - static_cast<float>(lineH) * static_cast<float>(li));
+        const float lineTop = lineTopOf(li);
         const float glyphTop = lineTop - inset;
         for (size_t k = a; k < b; ++k) {
-            const GlyphCache::Glyph* g = glyphs_->glyph(codePoints_[k], pixelSize, style);
+            const int advance = layout.advances[k];
+            // Glyphs wholly left or right of the box are skipped; their advance still moves the pen.
+            if (pen + static_cast<float>(advance) < box.x - static_cast<float>(pixelSize) ||
+                pen > boxRight + static_cast<float>(pixelSize)) {
+                pen += static_cast<float>(advance);
+                continue;
+            }
+            const GlyphCache::Glyph* g = glyphs_->glyph(layout.codePoints[k], pixelSize, style);
             if (!g) continue;
             if (g->width > 0 && color.a > 0.002f) {
                 const float x0 = pen + static_cast<float>(g->offsetX);
@@ -134,12 +174,22 @@ void GlRenderer::drawTextRun(const std::string& text, const Rect& box, int pixel
             }
             pen += static_cast<float>(g->advance);
         }
-        if (caret && li + 1 == lines_.size()) {
-            caret->placed = true;
-            caret->x = pen;
-            caret->y = lineTop - static_cast<float>(lineH);
-            caret->height = static_cast<float>(lineH);
-            caret->color = {color.r, color.g, color.b, std::max(color.a, 0.8f)};
-        }
+    }
+    if (caret && !lines.empty()) {
+        // After the last line's last character, wherever that line is.
+        const size_t li = lines.size() - 1;
+        const auto [a, b] = lines[li];
+        const float w = static_cast<float>(layout.lineWidths[li]);
+        float pen = box.x;
+        if (col == 1) pen = box.x + (box.width - w) * 0.5f;
+        else if (col == 2) pen = box.x + box.width - w;
+        pen = std::round(pen);
+        for (size_t k = a; k < b; ++k) pen += static_cast<float>(layout.advances[k]);
+        const float lineTop = lineTopOf(li);
+        caret->placed = true;
+        caret->x = pen;
+        caret->y = lineTop - static_cast<float>(lineH);
+        caret->height = static_cast<float>(lineH);
+        caret->color = {color.r, color.g, color.b, std::max(color.a, 0.8f)};
     }
 }

@@ -135,6 +135,7 @@ void GlRenderer::renderUi(World& world, int width, int height) {
     canvases_.clear();
     if (!glyphs_) return;
     glyphs_->beginFrame();
+    textLayouts_.prune(glyphs_->frame());
     if (auto* loc = world.system<LocalizationSettings>())
         if (const Locale* l = loc->selectedLocale()) glyphs_->setLanguage(l->code);
 
@@ -348,7 +349,7 @@ void GlRenderer::drawDropdownList(const Dropdown& d, const Rect& rect) {
             textX = icon.x + icon.width + 8;
         }
         const Rect textRect{textX, row.y, row.x + row.width - textX - 6, row.height};
-        drawTextRun(opt.text, toScreen(textRect), px, 0, static_cast<int>(TextAnchor::MiddleLeft), 1.0f,
+        drawTextRun(&opt, opt.text, toScreen(textRect), px, 0, static_cast<int>(TextAnchor::MiddleLeft), 1.0f,
                     {1, 1, 1, alpha}, nullptr);
         dropdownRows_.push_back({const_cast<Dropdown*>(&d), static_cast<int>(i), srow});
     }

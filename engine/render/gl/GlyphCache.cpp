@@ -52,6 +52,7 @@ void GlyphCache::closeFaces() {
 }
 
 void GlyphCache::openFaces(int cjkIndex) {
+    ++fontSet_;
     closeFaces();
     cjkIndex_ = cjkIndex;
     auto open = [](const char* path, long index) {
@@ -96,6 +97,7 @@ void GlyphCache::resetAtlas() {
 }
 
 void GlyphCache::beginFrame() {
+    ++frame_;
     if (full_) resetAtlas();
 }
 

@@ -57,6 +57,10 @@ public:
 
     // Clears the atlas when it filled up during the last frame.
     void beginFrame();
+    // Frames begun so far.
+    std::uint64_t frame() const { return frame_; }
+    // Changes whenever the fonts change (the Han forms of another language): advances may differ.
+    int fontSet() const { return fontSet_; }
     GLuint texture() const { return texture_; }
     // A texel that is fully covered, for solid shapes drawn with the same texture.
     void solidTexel(float& u, float& v) const {
@@ -94,5 +98,7 @@ private:
     std::vector<std::uint8_t> scratch_;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
     bool full_ = false;
+    std::uint64_t frame_ = 0;
+    int fontSet_ = 0;
     float solidU_ = 0, solidV_ = 0;
 };

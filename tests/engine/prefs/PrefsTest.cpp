@@ -370,6 +370,31 @@ TEST_F(PrefsTest, ASaveThatMeetsAnotherProgramsLockKeepsTheChangesAndRetriesOnAL
     EXPECT_EQ(std::get<int>(onDisk.at("theirs")), 1);
 }
 
+TEST_F(PrefsTest, AClosingSaveThatMeetsALockWaitsOnceAndSaysWhatWasNotSaved) {
+    runSql(file, (std::string(kPrefsTable) + "INSERT INTO prefs VALUES ('Stage', 0, 7)").c_str());
+    OtherProgram other(file);
+    auto start = std::chrono::steady_clock::now();
+    {
+        PrefsStore store(file);
+        store.SetInt("Oil", 4);
+        store.SetString("lang", "ko");
+        ASSERT_EQ(other.exec("BEGIN IMMEDIATE; INSERT INTO prefs VALUES ('theirs', 0, 1)"), SQLITE_OK);
+        start = std::chrono::steady_clock::now();
+        store.shutdown();  // the world's shutdown; then the store goes with the world
+    }
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // One wait of the closing save's length (two would take 4 s; loose for a loaded machine).
+    EXPECT_LT(waited, 3.0);
+    EXPECT_EQ(world.log().count("could not be saved"), 1u);
+    EXPECT_TRUE(world.log().contains("2 changes (Oil, lang) are not saved")) << world.log().lines().back().text;
+    EXPECT_EQ(world.log().lines().back().level, LogLevel::Error);
+    EXPECT_FALSE(world.log().contains("stay in memory")) << "the process is ending";
+    ASSERT_EQ(other.exec("COMMIT"), SQLITE_OK);
+    auto onDisk = PrefsStore::readFile(file);
+    EXPECT_EQ(onDisk.count("Oil"), 0u);
+    EXPECT_EQ(std::get<int>(onDisk.at("theirs")), 1);
+}
+
 TEST_F(PrefsTest, AFolderOrAFileThatCannotBeReadIsNeverMovedOrReplaced) {
     fs::create_directories(dir / "saves" / "old");
     writeBytes(dir / "saves" / "old" / "keep.txt", "player's file");

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include "engine/scene/Registry.h"
+#include "engine/ui/Graphic.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -71,6 +73,66 @@ TEST_F(SceneLoad, RecursiveTemplatesAndDeepNestingAreRefusedAndTheGameGoesOn) {
     tw.world.log().clear();
     EXPECT_EQ(instantiate(tw.assets.get<Prefab>("prefabs/self.json")), nullptr);
     EXPECT_TRUE(tw.world.log().contains("template cycle"));
+}
+
+struct NumberFields : Component {
+    int count = 0;
+    std::vector<int> counts;
+    float scale = 0;
+    TextAnchor anchor = TextAnchor::UpperLeft;
+};
+const auto numbersReg = ComponentType<NumberFields>("NumberFields")
+                            .field("count", &NumberFields::count)
+                            .field("counts", &NumberFields::counts)
+                            .field("scale", &NumberFields::scale)
+                            .field("anchor", &NumberFields::anchor);
+
+struct NumberCase {
+    const char* fields;
+    const char* error;  // empty: loads
+};
+
+// A number past an int field's range is refused like any other bad value, naming the file and the field.
+TEST_F(SceneLoad, ANumberOutsideAWholeNumberFieldsRangeIsRefusedNamingFileAndField) {
+    const std::vector<NumberCase> cases = {
+        {R"("count": 3000000000)",
+         "scenes/Numbers.json: Root: NumberFields.count: expected a whole number from -2147483648 to 2147483647, not "
+         "3000000000"},
+        {R"("count": 7.8e75)", "NumberFields.count: expected a whole number from -2147483648 to 2147483647, not 7.8e+75"},
+        {R"("count": -2147483649)", "NumberFields.count: expected a whole number"},
+        {R"("count": 18446744073709551615)", "NumberFields.count: expected a whole number"},
+        {R"("count": 2147483648.0)", "NumberFields.count: expected a whole number"},
+        {R"("counts": [1, 2, 1e10])", "NumberFields.counts[2]: expected a whole number"},
+        {R"("anchor": 4294967300)", "NumberFields.anchor: enum value 4294967300 is out of range"},
+        {R"("scale": "big")", "NumberFields.scale: expected a number"},
+        {R"("count": 2147483647, "counts": [-2147483648, 2.9, -2.9])", ""},
+        {R"("count": 2147483647.5)", ""},
+    };
+    TestWorld tw(dir.string());
+    ASSERT_NE(tw.scenes.loadSceneNow("Main"), nullptr);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const NumberCase& c = cases[i];
+        SCOPED_TRACE(c.fields);
+        const std::string name = i == 0 ? "Numbers" : "Numbers" + std::to_string(i);
+        write("scenes/" + name + ".json",
+              std::string(R"({"objects": [{"name": "Root", "components": [{"type": "NumberFields", )") + c.fields +
+                  "}]}]}");
+        tw.world.log().clear();
+        Scene* scene = tw.scenes.loadSceneNow(name, LoadSceneMode::Additive);
+        if (!*c.error) {
+            ASSERT_NE(scene, nullptr);
+            auto* n = tw.obj("Root")->getComponent<NumberFields>();
+            EXPECT_EQ(n->count, 2147483647);
+            if (!n->counts.empty()) EXPECT_EQ(n->counts, (std::vector<int>{-2147483648, 2, -2}));
+            tw.scenes.unloadSceneAsync(name);
+            tw.frames(2);
+            continue;
+        }
+        EXPECT_EQ(scene, nullptr);
+        EXPECT_FALSE(tw.scenes.isLoaded(name));
+        EXPECT_TRUE(tw.world.log().contains(c.error))
+            << (tw.world.log().lines().empty() ? std::string("no log") : tw.world.log().lines().back().text);
+    }
 }
 
 // After a Single load with a kept object, the scene of kept objects is never the active one.

@@ -8,10 +8,19 @@ picture out of the middle of the screen, clear of the play HUD.
     python3 tools/make_loading_pictures.py --only racing        # one of them
     python3 tools/make_loading_pictures.py --only defence --defence arena
 
-The defence picture is a dusk course in the defence colours until the defence
-arena exists; --defence arena takes it from the arena itself. Needs xvfb-run and
-a built game (--game, default build/test/courier). Pure Python (zlib) for the
-pictures. The output is committed with the tool.
+The defence picture is taken in the arena with the play HUD out of the way (the
+computer control layout hides the driving buttons, and the picture is cut from
+below the defence boxes); --defence placeholder takes the older dusk course in
+the defence colours. Needs xvfb-run and a built game (--game, default
+build/test/courier). Pure Python (zlib) for the pictures. The output is
+committed with the tool.
+
+The pictures show the courses and their shadows, so a run that makes all of them
+also writes assets/ui/loading/stamp.txt: a hash of each file the pictures depend
+on (the course generators, the shadow renderer and this tool). A test compares
+the stamp with those files; when one of them changes, make the pictures again:
+
+    python3 tools/make_loading_pictures.py --check   # exit 1 when the pictures are stale
 """
 
 import argparse
@@ -48,13 +57,21 @@ VIEWS = {
 }
 # The defence arena once the "Defence" scene is in the game: the defence tab's start, then the arena a
 # moment after the loading screen.
+# The car at its start before the gate, as the first wave's crowd comes in, with the computer control layout (no
+# driving buttons on the screen).
 DEFENCE_ARENA = {"prefs": {"ZombieDifficultyLevel": 23},
-                 "steps": INTO_PLAY + ["click UI/Lobby/TabDefence", "click UI/Lobby/StartButton", "wait 4",
+                 "steps": INTO_PLAY + ["call Services/ControlSwitcher ControlSwitcher SetComputerActive",
+                                       "click UI/Lobby/TabDefence", "click UI/Lobby/StartButton", "wait 4",
                                        "click Play/HUD/GuideDefencePanel/Body/Close",
-                                       "click Play/HUD/DefenceUI/DefencePopup/Body/StartBtn", "wait 11",
-                                       "key W down", "wait 1.5", "key W up", "wait 1"],
-                 # Below the defence HUD's top boxes.
-                 "crop": (280, 200, 720, 360)}
+                                       "click Play/HUD/DefenceUI/DefencePopup/Body/StartBtn", "wait 17"],
+                 # Right of the raid box (it ends at x 320), below the boxes along the top (they end at y 172),
+                 # above the keys hint.
+                 "crop": (321, 173, 720, 360)}
+
+# What the pictures depend on: the course generators and the shadows (and this tool).
+STAMP = os.path.join(OUT, "stamp.txt")
+STAMP_INPUTS = ["tools/scenes/stage_scenes.py", "tools/scenes/stage_racers.py", "tools/scenes/defence_scene.py",
+                "engine/render/gl/GlRendererShadows.cpp", "tools/make_loading_pictures.py"]
 
 
 # --- PNG in and out ---
@@ -169,13 +186,46 @@ def shoot(game, view, work):
     return rows
 
 
+# --- the stamp ---
+
+def fnv1a64(path):
+    """The 64-bit FNV-1a hash of a file's bytes (tests/Code/defence/LoadingPicturesStampTest.cpp computes it too)."""
+    h = 0xCBF29CE484222325
+    with open(path, "rb") as f:
+        for byte in f.read():
+            h = ((h ^ byte) * 0x100000001B3) & 0xFFFFFFFFFFFFFFFF
+    return f"{h:016x}"
+
+
+def stamp_lines():
+    return [f"{fnv1a64(os.path.join(ROOT, p))} {p}" for p in STAMP_INPUTS]
+
+
+def check_stamp():
+    try:
+        with open(STAMP, encoding="utf-8") as f:
+            stored = f.read().split("\n")
+    except OSError:
+        stored = []
+    stale = [line.split(" ", 1)[1] for line in stamp_lines() if line not in stored]
+    if stale:
+        print("the loading pictures are older than " + ", ".join(stale) +
+              ": run python3 tools/make_loading_pictures.py")
+        return 1
+    print("the loading pictures are up to date")
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--game", default=os.path.join(ROOT, "build", "test", "courier"), help="the game to run")
     parser.add_argument("--only", default=",".join(VIEWS), help="modes to make, comma-separated")
-    parser.add_argument("--defence", choices=("placeholder", "arena"), default="placeholder",
-                        help="the defence picture: a course in the defence colours, or the arena itself")
+    parser.add_argument("--defence", choices=("placeholder", "arena"), default="arena",
+                        help="the defence picture: the arena itself, or a course in the defence colours")
+    parser.add_argument("--check", action="store_true", help="only check the stamp against the inputs")
     args = parser.parse_args()
+    if args.check:
+        sys.exit(check_stamp())
     views = dict(VIEWS, defence=DEFENCE_ARENA if args.defence == "arena" else VIEWS["defence"])
     os.makedirs(OUT, exist_ok=True)
     with tempfile.TemporaryDirectory() as work:
@@ -186,6 +236,12 @@ def main():
             path = os.path.join(OUT, mode + ".png")
             write_png(path, picture(shoot(args.game, view, work), crop=view.get("crop", CROP), tint=view.get("tint")))
             print("wrote", os.path.relpath(path, ROOT))
+    if set(args.only.split(",")) == set(VIEWS) and args.defence == "arena":
+        with open(STAMP, "w", encoding="utf-8") as f:
+            f.write("\n".join(stamp_lines()) + "\n")
+        print("wrote", os.path.relpath(STAMP, ROOT))
+    else:
+        print("some pictures were not made: the stamp is left as it was")
 
 
 if __name__ == "__main__":

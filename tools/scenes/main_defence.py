@@ -11,7 +11,11 @@ HUD_BOX = rgb(30, 34, 44, 200)
 LIFE = rgb(230, 60, 50)
 LIVES = 3
 SMALL = 18
-POPUP_BUTTON_Y = -170
+# The popup has the size and place of the defence guide (main_play.guide_panels), which opens over the start
+# popup on the first visit: the guide then covers it exactly, one panel and one accent bar.
+POPUP_SIZE = (720, 420)
+POPUP_BUTTON_Y = -140
+REWARD_BUTTON = (0, -46, 260, 64)  # x, y, width, height
 
 
 def scene_loader():
@@ -52,13 +56,31 @@ def lives_row():
         Node("Lives", rect(40, 0, 120, 36), children=icons, id="def_lives")])
 
 
+def reward_glow():
+    """A warm frame round the reward button, with a spark at each corner."""
+    w, h = REWARD_BUTTON[2], REWARD_BUTTON[3]
+    glow, spark = rgb(250, 210, 80), rgb(255, 240, 170)
+    pad, bar = 8, 5
+    parts = [image("GlowTop", 0, h / 2 + pad, w + 2 * pad + bar, bar, glow, raycast=False),
+             image("GlowBottom", 0, -h / 2 - pad, w + 2 * pad + bar, bar, glow, raycast=False),
+             image("GlowLeft", -w / 2 - pad, 0, bar, h + 2 * pad + bar, glow, raycast=False),
+             image("GlowRight", w / 2 + pad, 0, bar, h + 2 * pad + bar, glow, raycast=False)]
+    for k, (sx, sy) in enumerate([(-1, 1), (1, 1), (-1, -1), (1, -1)]):
+        parts.append(image(f"Spark{k}", sx * (w / 2 + pad), sy * (h / 2 + pad), 14, 14, spark, raycast=False))
+    return parts
+
+
 def popup():
     """The defence popup: its title, the raid line, the stage reward and the balance, the reward button and
     the buttons its callers show (at most two at a time: the all-clear's reset and lobby)."""
-    reward_fx = Node("RewardFx", rect(0, 0, 10, 10),
+    reward_fx = Node("RewardFx", rect(0, 0, REWARD_BUTTON[2], REWARD_BUTTON[3]),
+                     # The particle system keeps the effect's play state for the loader; it emits nothing,
+                     # because particles are drawn by the play camera in the world, far from the button.
+                     # The highlight itself is the glowing frame round the button below.
                      comp("ParticleSystem", duration=1.0, loop=True, playOnAwake=False,
-                          startColor=rgb(250, 210, 80), startLifetime=0.8, startSpeed=60, startSize=10,
-                          emissionRate=30, maxParticles=40), active=False, id="def_rewardFx")
+                          startColor=rgb(250, 210, 80), startLifetime=0.8, startSpeed=0, startSize=10,
+                          emissionRate=0, maxParticles=0),
+                     active=False, id="def_rewardFx", children=reward_glow())
     buttons = [
         primary_button("StartBtn", cap("common", "start"), 0, POPUP_BUTTON_Y, active=False, id="def_startBtn"),
         primary_button("NextBtn", cap("defence", "next"), 0, POPUP_BUTTON_Y, active=False, id="def_nextBtn"),
@@ -69,16 +91,21 @@ def popup():
                        id="def_nextStepBtn"),
         primary_button("AllClearBtn", cap("defence", "reset"), -130, POPUP_BUTTON_Y, active=False,
                        id="def_allClearBtn"),
+        # The all-clear popup's way out: it closes that popup with both its buttons before it returns to
+        # the lobby (the popup's reset on the next visit leaves this button alone).
         button("LobbyBtn", cap("common", "lobby"), 170, POPUP_BUTTON_Y, active=False, id="def_lobbyBtn",
-               on_click=[call("#gameManager", "GameManager", "lobbyScene")]),
+               on_click=[call("#def_allClearBtn", "GameObject", "SetActive", False),
+                         call("#def_lobbyBtn", "GameObject", "SetActive", False),
+                         call("#def_popup", "GameObject", "SetActive", False),
+                         call("#gameManager", "GameManager", "lobbyScene")]),
     ]
-    return panel("DefencePopup", 0, 0, 720, 500, accent=ACCENT_DEFENCE, active=False, id="def_popup", children=[
-        text("Title", "", 0, 200, 640, 60, size=44, id="def_popupTitle"),
-        text("StageLine", "", 0, 140, 640, 44, size=28, id="def_popupStage"),
-        text("RewardLabel", cap("defence", "reward"), -150, 80, 300, 40, align="MiddleLeft"),
-        text("RewardTxt", "", 150, 80, 300, 40, align="MiddleRight", color=rgb(250, 190, 40), id="def_popupReward"),
-        text("BalanceTxt", "", 0, 30, 640, 40, id="def_popupBalance"),
-        button("RewardBtn", cap("defence", "collect"), 0, -50, 260, 64, id="def_rewardBtn", children=[reward_fx]),
+    return panel("DefencePopup", 0, 0, *POPUP_SIZE, accent=ACCENT_DEFENCE, active=False, id="def_popup", children=[
+        text("Title", "", 0, 164, 640, 56, size=44, id="def_popupTitle"),
+        text("StageLine", "", 0, 114, 640, 40, size=28, id="def_popupStage"),
+        text("RewardLabel", cap("defence", "reward"), -150, 68, 300, 40, align="MiddleLeft"),
+        text("RewardTxt", "", 150, 68, 300, 40, align="MiddleRight", color=rgb(250, 190, 40), id="def_popupReward"),
+        text("BalanceTxt", "", 0, 26, 640, 40, id="def_popupBalance"),
+        button("RewardBtn", cap("defence", "collect"), *REWARD_BUTTON, id="def_rewardBtn", children=[reward_fx]),
     ] + buttons)
 
 

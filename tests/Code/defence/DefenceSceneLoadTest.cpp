@@ -68,7 +68,8 @@ TEST_F(SceneLoad, TheReplayCostsOilAndStartsTheSameStageWithFullLives) {
     EXPECT_EQ(text(kHud + "DefenceBox/StageTxt"), "3st Raid!");
     EXPECT_TRUE(gm->isDefencePlaying);
     frames(2);
-    for (GameObject* z : liveZombies()) EXPECT_LT(Vec3::Distance(z->transform().position(), {0, 0, 0}), 60);
+    const Vec3 gate = spawner()->targetArea->position();
+    for (GameObject* z : liveZombies()) EXPECT_LT(Vec3::Distance(z->transform().position(), gate), 60);
     // The old zombies are gone: only the new wave's first ones stand.
     EXPECT_LE(registered(), 8);
 }

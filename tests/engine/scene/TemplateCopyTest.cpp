@@ -226,7 +226,7 @@ TEST_F(TemplateCopies, ABrokenTemplateFailsAtEveryCopyWithItsErrorAndTheGameGoes
     for (int i = 0; i < 2; ++i) {
         tw.world.log().clear();
         EXPECT_EQ(instantiate(prefab, {0, 0, 0}, Quaternion::identity()), nullptr);
-        EXPECT_TRUE(tw.world.log().contains("instantiate failed: prefabs/broken.json: B: reference")) << i;
+        EXPECT_TRUE(tw.world.log().contains("instantiate failed: prefabs/broken.json: B: CopyProbe.child: reference")) << i;
     }
     EXPECT_NE(instantiate(tw.assets.get<Prefab>("prefabs/leaf.json"), {0, 0, 0}, Quaternion::identity()), nullptr);
 }

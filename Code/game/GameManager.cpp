@@ -137,10 +137,6 @@ constexpr int kDefenceStages = 10;
 void StopSource(const Ref<AudioSource>& source) {
     if (AudioSource* s = source.get()) s->Stop();
 }
-
-void PlaySource(const Ref<AudioSource>& source) {
-    if (AudioSource* s = source.get()) s->Play();
-}
 }  // namespace
 
 // --- creation and start ---
@@ -422,8 +418,7 @@ void GameManager::oilCheck() {
 }
 
 void GameManager::oilPopup() {
-    if (efSound == 1)
-        if (Sounder* s = sounder.get()) PlaySource(s->Alert);
+    Sounder::PlayEffect(*this, &Sounder::Alert);
     SetShown(oilPanel, true);
     isPause = true;
     if (Button* b = oilButton.get()) b->interactable = true;
@@ -436,8 +431,7 @@ void GameManager::OnOilResetButtonClick() {
 }
 
 void GameManager::oilReset() {
-    if (efSound == 1)
-        if (Sounder* s = sounder.get()) PlaySource(s->oilReset);
+    Sounder::PlayEffect(*this, &Sounder::oilReset);
     isPause = false;
     Time::setTimeScale(1);
     oil = oilMax;

@@ -382,11 +382,7 @@ void Player::SetTrailsEmitting(const std::vector<Ref<TrailRenderer>>& trails, bo
 void Player::LightOn() {
     GameManager* gm = GameManager::Instance.get();
     if (!gm) return;
-    int zone = gm->level;
-    if (gm->racingMode) zone = gm->racingLevel;
-    else if (gm->replayMode) zone = gm->replayLevel;
-    else if (gm->defenceMode) zone = gm->wave;
-    SetShown(lightOn, zone > 6);
+    SetShown(lightOn, gm->modeZone() > 6);
 }
 
 // --- the physics step ---

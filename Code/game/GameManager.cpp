@@ -258,7 +258,7 @@ std::tuple<int, int, int> GameManager::currentInfo() {
 }
 
 void GameManager::SaveCurrentLevel() {
-    const int z = racingMode ? racingLevel : level;
+    const int z = racingOrNormalLevel();
     const int saved = z < kTopSavedZone ? z + 1 : z;
     PlayerPrefs::SetInt(racingMode ? "racingLevel" : "Level", saved);
     PlayerPrefs::Save();

@@ -353,11 +353,7 @@ void Skiner::carPopupActive() {
 void Skiner::getStage() {
     const GameManager* gm = GameManager::Instance.get();
     if (!gm) return;
-    switch (currentMode(*gm)) {
-        case Mode::Racing: stage = gm->racingStage; break;
-        case Mode::Defence: stage = gm->defenceStage; break;
-        case Mode::Normal: stage = gm->stage; break;
-    }
+    stage = gm->modeStage();
 }
 
 bool Skiner::IsCarUnlocked(int car, int area, int step, bool bought) { return area >= 3 * car || step >= 2 || bought; }

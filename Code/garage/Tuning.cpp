@@ -177,7 +177,7 @@ void Tuning::UpdateTotalUI() {
 void Tuning::upActive() {
     const GameManager* gm = GameManager::Instance.get();
     if (!gm) return;
-    const int area = gm->racingMode ? gm->racingStage : gm->defenceMode ? gm->defenceStage : gm->stage;
+    const int area = gm->modeStage();
     const int car = gm->SelCar;
     const Skiner* lobby = skiner.get();
     const bool unlocked = Skiner::IsCarUnlocked(car, area, gm->step, lobby && lobby->isBought(car));

@@ -51,8 +51,8 @@ void racePanel::onEnable() {
             fmt::format("{} {}/{}", LocalizationManager::GetLocalizedText(kZone), level + 1, gm->maxLevel));
 }
 
-void racePanel::rewardGet(int stage, int level, int step) {
-    SetText(rewardTxt, CurrencyFormatter::FormatLocalizedMoney(RaceBonus(stage, level, step)));
+void racePanel::rewardGet(int area, int zoneIndex, int stepNumber) {
+    SetText(rewardTxt, CurrencyFormatter::FormatLocalizedMoney(RaceBonus(area, zoneIndex, stepNumber)));
 }
 
 void racePanel::OnRaceStart() {

@@ -72,6 +72,13 @@ namespace {
 std::atomic<long> gAllocations{0};
 }  // namespace
 
+// The counting operator new takes its memory from malloc, so the matching
+// deletes free it; GCC, seeing only the standard pairing once these are
+// inlined, would call that a mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(std::size_t size) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
@@ -79,6 +86,9 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // The spawner's point spawning is its own (private) routine. The benchmark names
 // it in an explicit instantiation, where access is not checked, and so calls the

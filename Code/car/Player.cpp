@@ -340,8 +340,7 @@ void Player::StopDriveSound() {
     if (!isDriveSoundPlaying) return;
     Sounder* s = sounder.get();
     if (s) Stop(s->Drive);
-    GameManager* gm = GameManager::Instance.get();
-    if (s && gm && gm->efSound == 1) Play(s->Enging);
+    if (const GameManager* gm = GameManager::Instance.get()) Sounder::PlayEffect(*gm, sounder, &Sounder::Enging);
     isEnginePlaying = true;
     isDriveSoundPlaying = false;
 }
@@ -350,9 +349,7 @@ void Player::StopDriveSound() {
 
 void Player::OnBoosterButtonClicked() {
     if (boostGauge < kFullGauge) return;
-    GameManager* gm = GameManager::Instance.get();
-    if (gm && gm->efSound == 1)
-        if (Sounder* s = sounder.get()) Play(s->Booster);
+    if (const GameManager* gm = GameManager::Instance.get()) Sounder::PlayEffect(*gm, sounder, &Sounder::Booster);
     isBoosting = true;
     boostGauge = 0;
     SetGauge(boosterGauge, 0);
@@ -396,11 +393,7 @@ void Player::SetTrailsEmitting(const std::vector<Ref<TrailRenderer>>& trails, bo
 void Player::LightOn() {
     GameManager* gm = GameManager::Instance.get();
     if (!gm) return;
-    int zone = gm->level;
-    if (gm->racingMode) zone = gm->racingLevel;
-    else if (gm->replayMode) zone = gm->replayLevel;
-    else if (gm->defenceMode) zone = gm->wave;
-    SetShown(lightOn, zone > 6);
+    SetShown(lightOn, gm->modeZone() > 6);
 }
 
 // --- the physics step ---
@@ -518,8 +511,7 @@ void Player::HandleDriftAndBrake() {
     }
     Sounder* s = sounder.get();
     if (drifting && !(s && Playing(s->Break)) && !hasPlayedBreakSound) {
-        GameManager* gm = GameManager::Instance.get();
-        if (s && gm && gm->efSound == 1) Play(s->Break);
+        if (const GameManager* gm = GameManager::Instance.get()) Sounder::PlayEffect(*gm, sounder, &Sounder::Break);
         hasPlayedBreakSound = true;
     } else if (!braking && x == 0) {
         hasPlayedBreakSound = false;
@@ -613,8 +605,7 @@ void Player::HitZombie(GameObject& zombie, GameManager& gm) {
     const float yaw = zombie.transform().eulerAngles().y;
     if (bloodPrefab) instantiate(bloodPrefab, zombie.transform().position(), Quaternion::Euler(0, yaw, 0));
     startRoutine(ZombieTrail());
-    if (gm.efSound == 1)
-        if (Sounder* s = sounder.get()) Play(s->zombieKill);
+    Sounder::PlayEffect(gm, sounder, &Sounder::zombieKill);
     zombie.setActive(false);
     if (gm.defenceMode) {
         startRoutine(DefenceRecount());

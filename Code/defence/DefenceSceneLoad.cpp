@@ -63,13 +63,6 @@ void SetButtonShown(const Ref<Button>& button, bool shown) {
     if (Button* b = button.get()) b->gameObject().setActive(shown);
 }
 
-void PlayEffect(Ref<AudioSource> Sounder::*source) {
-    GameManager* gm = GameManager::Instance.get();
-    if (!gm || gm->efSound != 1) return;
-    if (Sounder* s = gm->sounder.get())
-        if (AudioSource* a = ((*s).*source).get()) a->Play();
-}
-
 void StopEffect(Ref<AudioSource> Sounder::*source) {
     GameManager* gm = GameManager::Instance.get();
     if (Sounder* s = gm ? gm->sounder.get() : nullptr)
@@ -288,7 +281,7 @@ void DefenceSceneLoad::ArmReward() {
 }
 
 void DefenceSceneLoad::getReward() {
-    PlayEffect(&Sounder::getSound);
+    if (const GameManager* gm = GameManager::Instance.get()) Sounder::PlayEffect(*gm, &Sounder::getSound);
     const int reward = armedReward_;
     armedReward_ = 0;
     if (Button* b = rewardBtn.get()) b->interactable = false;
@@ -303,7 +296,7 @@ Routine DefenceSceneLoad::rewardDisplay(int rewardMondy) {
     const int start = gm->totalMoney;
     const int target = Money::AddToBalance(*gm, rewardMondy);
     PlayerPrefs::Save();
-    PlayEffect(&Sounder::moneySound);
+    Sounder::PlayEffect(*gm, &Sounder::moneySound);
     float elapsed = 0;
     while (elapsed < kRewardCountSeconds) {
         elapsed += Time::deltaTime();

@@ -58,12 +58,6 @@ void SetInteractable(const Ref<Button>& button, bool on) {
     if (Button* b = button.get()) b->interactable = on;
 }
 
-void PlayEffect(const GameManager& gm, Ref<AudioSource> Sounder::*source) {
-    if (gm.efSound != 1) return;
-    if (Sounder* s = gm.sounder.get())
-        if (AudioSource* a = ((*s).*source).get()) a->Play();
-}
-
 void StopEffect(const GameManager& gm, Ref<AudioSource> Sounder::*source) {
     if (Sounder* s = gm.sounder.get())
         if (AudioSource* a = ((*s).*source).get()) a->Stop();
@@ -213,7 +207,7 @@ void ZombieSpawner::StageClear() {
     StopEffect(*gm, &Sounder::Enging);
     StopEffect(*gm, &Sounder::Accel);
     StopEffect(*gm, &Sounder::Drive);
-    PlayEffect(*gm, &Sounder::Success);
+    Sounder::PlayEffect(*gm, &Sounder::Success);
     if (Player* car = gm->GetActivePlayer()) {
         car->canControl = false;
         car->zeroMovement();

@@ -20,9 +20,7 @@ const auto reg = ComponentType<defencePanel>("defencePanel")
 void defencePanel::OnRaceStart() {
     GameManager* gm = GameManager::Instance.get();
     if (!gm) return;
-    if (gm->efSound == 1)
-        if (Sounder* s = gm->sounder.get())
-            if (AudioSource* click = s->Button.get()) click->Play();
+    Sounder::PlayEffect(*gm, &Sounder::Button);
     if (gm->oil <= 0) {
         gm->oilPopup();
         return;

@@ -137,10 +137,6 @@ constexpr int kDefenceStages = 10;
 void StopSource(const Ref<AudioSource>& source) {
     if (AudioSource* s = source.get()) s->Stop();
 }
-
-void PlaySource(const Ref<AudioSource>& source) {
-    if (AudioSource* s = source.get()) s->Play();
-}
 }  // namespace
 
 // --- creation and start ---
@@ -286,7 +282,7 @@ std::tuple<int, int, int> GameManager::currentInfo() {
 }
 
 void GameManager::SaveCurrentLevel() {
-    const int z = racingMode ? racingLevel : level;
+    const int z = racingOrNormalLevel();
     const int saved = z < kTopSavedZone ? z + 1 : z;
     PlayerPrefs::SetInt(racingMode ? "racingLevel" : "Level", saved);
     PlayerPrefs::Save();
@@ -446,8 +442,7 @@ void GameManager::oilCheck() {
 }
 
 void GameManager::oilPopup() {
-    if (efSound == 1)
-        if (Sounder* s = sounder.get()) PlaySource(s->Alert);
+    Sounder::PlayEffect(*this, &Sounder::Alert);
     SetShown(oilPanel, true);
     isPause = true;
     if (Button* b = oilButton.get()) b->interactable = true;
@@ -460,8 +455,7 @@ void GameManager::OnOilResetButtonClick() {
 }
 
 void GameManager::oilReset() {
-    if (efSound == 1)
-        if (Sounder* s = sounder.get()) PlaySource(s->oilReset);
+    Sounder::PlayEffect(*this, &Sounder::oilReset);
     isPause = false;
     Time::setTimeScale(1);
     oil = oilMax;

@@ -151,6 +151,23 @@ public:
     void DataClear();
     void Hit();
 
+    // The progress of the mode in play, picked by the mode flags.
+    // The mode's own area: racingStage, defenceStage or stage (racing tested first).
+    int modeStage() const { return racingMode ? racingStage : defenceMode ? defenceStage : stage; }
+    // The area and step of a normal or racing run: the racing set in racing mode,
+    // the normal set in every other mode.
+    int racingOrNormalStage() const { return racingMode ? racingStage : stage; }
+    int racingOrNormalLevel() const { return racingMode ? racingLevel : level; }
+    int racingOrNormalStep() const { return racingMode ? racingStep : step; }
+    // The zone that sets the sky and the headlights, tested in this order:
+    // racingLevel, replayLevel, the defence wave, otherwise level.
+    int modeZone() const {
+        if (racingMode) return racingLevel;
+        if (replayMode) return replayLevel;
+        if (defenceMode) return wave;
+        return level;
+    }
+
     void SetActivePlayer(Player* player);
     Player* GetActivePlayer() const;
 

@@ -95,10 +95,10 @@ void SetInteractable(const Ref<Button>& button, bool on) {
 constexpr Color kSelectedColor{1, 0.92156863f, 0.015686275f, 1};
 }  // namespace
 
-Avatar::AvatarData::AvatarData(std::string name, std::string story, int skill, int price, std::string buff,
-                               int freeStage, std::string ment)
-    : name(std::move(name)), story(std::move(story)), ment(std::move(ment)), buff(std::move(buff)), price(price),
-      freeStage(freeStage), skill(skill) {}
+Avatar::AvatarData::AvatarData(std::string nameIn, std::string storyIn, int skillIn, int priceIn, std::string buffIn,
+                               int freeStageIn, std::string mentIn)
+    : name(std::move(nameIn)), story(std::move(storyIn)), ment(std::move(mentIn)), buff(std::move(buffIn)),
+      price(priceIn), freeStage(freeStageIn), skill(skillIn) {}
 
 // --- the text assets ---
 

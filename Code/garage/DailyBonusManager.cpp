@@ -171,9 +171,7 @@ void DailyBonusManager::ClaimReward() {
     PlayerPrefs::SetInt(ClaimedKey(currentDay), 1);
     PlayerPrefs::SetString(LastClaimKey, TodayText());
     PlayerPrefs::SetInt(BonusDayKey, currentDay + 1);
-    if (GameManager* gm = GameManager::Instance.get(); gm && gm->efSound == 1)
-        if (Sounder* s = gm->sounder.get())
-            if (AudioSource* click = s->moneyClick.get()) click->Play();
+    if (const GameManager* gm = GameManager::Instance.get()) Sounder::PlayEffect(*gm, &Sounder::moneyClick);
     SetShown(daySlots, currentDay, false);
     SetShown(clearSlots, currentDay, true);
     SetInteractable(claimButton, false);

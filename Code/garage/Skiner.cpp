@@ -100,13 +100,6 @@ bool IsShown(const Ref<GameObject>& obj) {
     return g && g->activeSelf();
 }
 
-// An effect of the sound manager, played when the effect switch is on.
-void PlayEffect(const GameManager& gm, Ref<AudioSource> Sounder::*effect) {
-    if (gm.efSound != 1) return;
-    if (Sounder* s = gm.sounder.get())
-        if (AudioSource* source = (s->*effect).get()) source->Play();
-}
-
 template <class T> bool HasEntry(const std::vector<T>& list, int index) {
     return index >= 0 && index < static_cast<int>(list.size());
 }
@@ -169,7 +162,7 @@ void Skiner::onDefencelMode() { setMode(Mode::Defence); }
 void Skiner::setMode(Mode mode) {
     GameManager* gm = GameManager::Instance.get();
     if (!gm) return;
-    PlayEffect(*gm, &Sounder::Button);
+    Sounder::PlayEffect(*gm, &Sounder::Button);
     gm->racingMode = mode == Mode::Racing;
     gm->defenceMode = mode == Mode::Defence;
     showTabMarks(mode);
@@ -220,7 +213,7 @@ void Skiner::onStart() {
         allClearAlert();
         return;
     }
-    PlayEffect(*gm, &Sounder::Button);
+    Sounder::PlayEffect(*gm, &Sounder::Button);
     SetShown(gm->loadingPanel, true);
     if (mode == Mode::Defence)
         gm->defenceScene();
@@ -284,7 +277,7 @@ void Skiner::OnSelect(int CarNum) {
     showCarOnStand(CarNum);
     gm->baseMoney = money[static_cast<size_t>(CarNum)];
     baseMoneyLocal();
-    PlayEffect(*gm, &Sounder::carSell);
+    Sounder::PlayEffect(*gm, &Sounder::carSell);
     startActive();
     carPopupActive();
 }
@@ -360,11 +353,7 @@ void Skiner::carPopupActive() {
 void Skiner::getStage() {
     const GameManager* gm = GameManager::Instance.get();
     if (!gm) return;
-    switch (currentMode(*gm)) {
-        case Mode::Racing: stage = gm->racingStage; break;
-        case Mode::Defence: stage = gm->defenceStage; break;
-        case Mode::Normal: stage = gm->stage; break;
-    }
+    stage = gm->modeStage();
 }
 
 bool Skiner::IsCarUnlocked(int car, int area, int step, bool bought) { return area >= 3 * car || step >= 2 || bought; }

@@ -129,9 +129,7 @@ void Tuning::onEnable() {
 void Tuning::ActivateCar(int carIndex) {
     GameManager* gm = GameManager::Instance.get();
     if (!gm) return;
-    if (gm->efSound == 1)
-        if (Sounder* s = gm->sounder.get())
-            if (AudioSource* source = s->carSell.get()) source->Play();
+    Sounder::PlayEffect(*gm, &Sounder::carSell);
     for (size_t i = 0; i < cars.size(); ++i) SetShown(cars[i], static_cast<int>(i) == carIndex);
     markChosenButton(carIndex);
     selectedCarIndex = carIndex;
@@ -187,7 +185,7 @@ void Tuning::UpdateTotalUI() {
 void Tuning::upActive() {
     const GameManager* gm = GameManager::Instance.get();
     if (!gm) return;
-    const int area = gm->racingMode ? gm->racingStage : gm->defenceMode ? gm->defenceStage : gm->stage;
+    const int area = gm->modeStage();
     const int car = gm->SelCar;
     const Skiner* lobby = skiner.get();
     const bool unlocked = Skiner::IsCarUnlocked(car, area, gm->step, lobby && lobby->isBought(car));
@@ -217,7 +215,7 @@ void Tuning::TryUpgrade(int upgradeIndex) {
     } else if (const int cost = GetUpgradeCost(upgradeIndex); gm->totalMoney < cost) {
         // The refusal says why itself: the popup may still hold an earlier message.
         showAlert(Caption::Get(kTuningCaptions, "short_money"));
-        playEffect(&Sounder::Alert);
+        Sounder::PlayEffect(*gm, sounder, &Sounder::Alert);
     } else {
         gm->totalMoney = Money::Add(gm->totalMoney, -cost);
         ++level;
@@ -225,7 +223,7 @@ void Tuning::TryUpgrade(int upgradeIndex) {
         Money::WriteSaved(gm->totalMoney);
         UpdateUI();
         showSuccess(fmt::format("{0}{1}", level, LocalizationManager::GetLocalizedText(UpgradeDoneText())));
-        playEffect(&Sounder::SuccessUp);
+        Sounder::PlayEffect(*gm, sounder, &Sounder::SuccessUp);
     }
     startRoutine(PopupClose());
 }
@@ -273,7 +271,7 @@ void Tuning::ExecuteDowngrade(int downgradeIndex) {
     UpdateTotalUI();
     UpdateUI();
     showSuccess(RefundNote(DowngradeDoneText(), refund));
-    playEffect(&Sounder::SuccessUp);
+    Sounder::PlayEffect(*gm, sounder, &Sounder::SuccessUp);
     startRoutine(PopupClose());
 }
 
@@ -306,13 +304,6 @@ void Tuning::showAlert(const std::string& message) {
 void Tuning::showSuccess(const std::string& message) {
     SetShown(successPopup, true);
     SetText(successText, message);
-}
-
-void Tuning::playEffect(Ref<AudioSource> Sounder::*effect) const {
-    const GameManager* gm = GameManager::Instance.get();
-    if (!gm || gm->efSound != 1) return;
-    if (Sounder* s = sounder.get())
-        if (AudioSource* source = (s->*effect).get()) source->Play();
 }
 
 void Tuning::rewire(const char* childName, std::function<void()> action) {

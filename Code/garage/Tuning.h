@@ -89,7 +89,6 @@ private:
     bool isStatIndex(int index) const;
     void showAlert(const std::string& message);
     void showSuccess(const std::string& message);
-    void playEffect(Ref<AudioSource> Sounder::*effect) const;
     void rewire(const char* childName, std::function<void()> action);
 
     bool carButtonsBound_ = false;

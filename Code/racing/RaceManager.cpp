@@ -27,14 +27,6 @@ const auto reg = ComponentType<RaceManager>("RaceManager")
 const LocalizationManager::LocalizationText kFirstPlace{"1st place", "1위",    "第1位",   "1-е место",
                                                         "第一名",    "1. Platz", "1ᵉʳ Rang"};
 
-// One of the sound manager's effect sources; with onlyWhenOn, only while effects are on.
-void PlayEffect(Ref<AudioSource> Sounder::*source, bool onlyWhenOn = true) {
-    GameManager* gm = GameManager::Instance.get();
-    if (!gm || (onlyWhenOn && gm->efSound != 1)) return;
-    if (Sounder* s = gm->sounder.get())
-        if (AudioSource* a = ((*s).*source).get()) a->Play();
-}
-
 }  // namespace
 
 void RaceManager::awake() { Instance = this; }
@@ -82,13 +74,13 @@ void RaceManager::StartCountdown() { startRoutine(RaceCountdown()); }
 Routine RaceManager::RaceCountdown() {
     for (int i = static_cast<int>(countdownTime); i > 0; --i) {
         SetText(countdownText, std::to_string(i));
-        PlayEffect(&Sounder::Count);
+        if (const GameManager* gm = GameManager::Instance.get()) Sounder::PlayEffect(*gm, &Sounder::Count);
         co_await WaitForSeconds(1.0f);
     }
     SetText(countdownText, "GO!");
-    PlayEffect(&Sounder::Go);
+    if (const GameManager* gm = GameManager::Instance.get()) Sounder::PlayEffect(*gm, &Sounder::Go);
     co_await WaitForSeconds(0.5f);
-    PlayEffect(&Sounder::Accel);
+    if (const GameManager* gm = GameManager::Instance.get()) Sounder::PlayEffect(*gm, &Sounder::Accel);
     if (GameManager* gm = GameManager::Instance.get())
         if (Player* player = gm->GetActivePlayer()) player->canControl = true;
     // Without a shown race manager of the area the AI cars stay where they are.
@@ -104,7 +96,9 @@ Routine RaceManager::RaceLost() {
         SetShown(gm->faildPopup, true);
         SetText(gm->winNameTxt, LocalizationManager::GetLocalizedText(kFirstPlace) + " " + GetID());
     }
-    PlayEffect(&Sounder::Go, false);
+    // The lost race sounds its Go whatever the effect switch says.
+    if (Sounder* s = gm ? gm->sounder.get() : nullptr)
+        if (AudioSource* go = s->Go.get()) go->Play();
     co_await WaitForSeconds(resetDelay);
     gm = GameManager::Instance.get();
     if (gm) {

@@ -24,12 +24,6 @@ using LText = LocalizationManager::LocalizationText;
 const LText kArea{"Area", "지역", "地域", "Регион", "地区", "Gebiet", "Région"};
 const LText kZone{"Zone", "구역", "ゾーン", "Зона", "区域", "Zone", "Zone"};
 
-void PlayClick(const GameManager& gm) {
-    if (gm.efSound != 1) return;
-    if (Sounder* s = gm.sounder.get())
-        if (AudioSource* click = s->Button.get()) click->Play();
-}
-
 // The oil gate: one unit spent and saved, or the oil panel with an empty tank.
 bool PayOil(GameManager& gm) {
     if (gm.oil <= 0) {
@@ -57,14 +51,14 @@ void racePanel::onEnable() {
             fmt::format("{} {}/{}", LocalizationManager::GetLocalizedText(kZone), level + 1, gm->maxLevel));
 }
 
-void racePanel::rewardGet(int stage, int level, int step) {
-    SetText(rewardTxt, CurrencyFormatter::FormatLocalizedMoney(RaceBonus(stage, level, step)));
+void racePanel::rewardGet(int area, int zoneIndex, int stepNumber) {
+    SetText(rewardTxt, CurrencyFormatter::FormatLocalizedMoney(RaceBonus(area, zoneIndex, stepNumber)));
 }
 
 void racePanel::OnRaceStart() {
     GameManager* gm = GameManager::Instance.get();
     if (!gm) return;
-    PlayClick(*gm);
+    Sounder::PlayEffect(*gm, &Sounder::Button);
     if (!PayOil(*gm)) return;
     if (SelectCar* cars = gm->selectCar.get()) cars->carON();
     RaceManager* countdown = gm->raceManager.get();

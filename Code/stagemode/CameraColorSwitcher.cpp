@@ -20,14 +20,6 @@ bool IsLive() {
     return gm && gm->isLive;
 }
 
-// The zone of the mode being played.
-int ModeZone(const GameManager& gm) {
-    if (gm.racingMode) return gm.racingLevel;
-    if (gm.replayMode) return gm.replayLevel;
-    if (gm.defenceMode) return gm.wave;
-    return gm.level;
-}
-
 // A missing settings manager counts as not Low.
 bool GraphicsLow() {
     GraphicsSettingsManager* gsm = GraphicsSettingsManager::Instance.get();
@@ -49,7 +41,7 @@ void CameraColorSwitcher::SwitchSkybox() {
     int index = kLobbySkyIndex;
     if (IsLive()) {
         int last = static_cast<int>(skyboxMaterials.size()) - 1;
-        index = Mathf::Clamp(ModeZone(*GameManager::Instance), 0, last);
+        index = Mathf::Clamp(GameManager::Instance->modeZone(), 0, last);
     }
     if (Inside(skyboxMaterials, index)) renderSettings().skybox = At(skyboxMaterials, index);
     else Log::warning(fmt::format("No sky material for sky index {}; the sky stays as it was", index));

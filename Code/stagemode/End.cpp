@@ -84,8 +84,8 @@ void End::onEnable() {
 
 void End::dataReset() {
     if (const GameManager* gm = GameManager::Instance.get()) {
-        step = gm->racingMode ? gm->racingStep : gm->step;
-        stage = gm->racingMode ? gm->racingStage : gm->stage;
+        step = gm->racingOrNormalStep();
+        stage = gm->racingOrNormalStage();
     }
     for (const Ref<Text>* t : {&stepTxt, &bounusTxt, &clearStageTxt, &stepClearTxt}) SetText(*t, "");
     for (const Ref<GameObject>* o : {&successPanel, &stepPanel, &successBg, &allClearPanel}) SetShown(*o, false);
@@ -140,7 +140,7 @@ void End::OnNext() {
 void End::stepClear() {
     const GameManager* gm = GameManager::Instance.get();
     if (!gm) return;
-    SetText(stepTxt, fmt::format(fmt::runtime(L(kStepCleared)), gm->racingMode ? gm->racingStep : gm->step));
+    SetText(stepTxt, fmt::format(fmt::runtime(L(kStepCleared)), gm->racingOrNormalStep()));
 }
 
 Routine End::DelayedNextStage(float num) {
@@ -161,7 +161,7 @@ void End::OnNextStep() {
     if (!gm) return;
     stopAllRoutines();
     stopMoneySound();
-    const int modeStep = gm->racingMode ? gm->racingStep : gm->step;
+    const int modeStep = gm->racingOrNormalStep();
     if (modeStep < gm->maxStep) {
         startRoutine(DelayedNextStep(kNextDelay));
         if (gm->racingMode) SetUsable(nextStepBtn, false);

@@ -14,12 +14,6 @@
 
 namespace {
 const auto reg = ComponentType<Finish>("Finish");
-
-void PlayEffect(const GameManager& gm, Ref<AudioSource> Sounder::*source) {
-    if (gm.efSound != 1) return;
-    if (Sounder* s = gm.sounder.get())
-        if (AudioSource* a = ((*s).*source).get()) a->Play();
-}
 }  // namespace
 
 void Finish::onTriggerEnter(Collider& other) {
@@ -41,10 +35,10 @@ void Finish::onTriggerEnter(Collider& other) {
 
     const bool isFinish = CompareTag("Finish");
     if (isFinish) {
-        PlayEffect(*gm, &Sounder::Success);
+        Sounder::PlayEffect(*gm, &Sounder::Success);
         if (!gm->replayMode) gm->SaveCurrentLevel();
     } else {
-        PlayEffect(*gm, &Sounder::Hit);
+        Sounder::PlayEffect(*gm, &Sounder::Hit);
         if (gm->defenceMode) {
             CarLinks::ShowCrashPopup(*gm);
             player->zeroMovement();

@@ -208,9 +208,7 @@ void MiniMap::OnButtonClicked(int index) {
 void MiniMap::replay() {
     GameManager* gm = GameManager::Instance.get();
     if (!gm) return;
-    if (gm->efSound == 1)
-        if (Sounder* s = gm->sounder.get())
-            if (AudioSource* click = s->Button.get()) click->Play();
+    Sounder::PlayEffect(*gm, &Sounder::Button);
     gm->defenceMode = false;
     gm->racingMode = false;
     gm->killZombieNum = 0;

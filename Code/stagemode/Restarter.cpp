@@ -22,7 +22,7 @@ void Restarter::OnNext() {
     GameManager* gm = GameManager::Instance.get();
     if (!gm) return;
     // There is no area scene past the last one: only a damaged "Stage" gets here.
-    const int area = gm->racingMode ? gm->racingStage : gm->stage;
+    const int area = gm->racingOrNormalStage();
     if (area >= gm->maxStage) {
         Log::warning(fmt::format("Restarter: area {} is the last one ({}); there is no next area", area,
                                  gm->maxStage));
@@ -37,7 +37,7 @@ void Restarter::OnNext() {
 void Restarter::OnNextStep() {
     GameManager* gm = GameManager::Instance.get();
     if (!gm) return;
-    if ((gm->racingMode ? gm->racingStep : gm->step) >= gm->maxStep) {
+    if (gm->racingOrNormalStep() >= gm->maxStep) {
         SetShown(allClearPopup, true);
         SetShown(resultPopup, false);
         return;

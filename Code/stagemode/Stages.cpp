@@ -96,7 +96,7 @@ void Stages::stageLocalTxt() {
                        std::to_string(level + 1));
     if (Text* t = stepTxt.get())
         t->text = Fill(LocalizationManager::GetLocalizedText(kStepLabel), "{0}",
-                       std::to_string(gm->racingMode ? gm->racingStep : gm->step));
+                       std::to_string(gm->racingOrNormalStep()));
 }
 
 // --- loading ---

@@ -58,16 +58,16 @@ void nextPanel::onEnable() {
     SetText(nextTxt, fmt::format("{} {}/{}", L(kZone), level + 1, gm->maxLevel));
 }
 
-void nextPanel::rewardGet(int stage, int level, int step) {
-    SetText(rewardTxt, CurrencyFormatter::FormatLocalizedMoney(ZoneReward(stage, level, step)));
+void nextPanel::rewardGet(int area, int zoneIndex, int stepNumber) {
+    SetText(rewardTxt, CurrencyFormatter::FormatLocalizedMoney(ZoneReward(area, zoneIndex, stepNumber)));
 
     GameManager* gm = GameManager::Instance.get();
-    const std::optional<int> target = gm ? gm->TargetScore(stage, level, step) : std::nullopt;
+    const std::optional<int> target = gm ? gm->TargetScore(area, zoneIndex, stepNumber) : std::nullopt;
     // A zone missing from the target tables shows a dash in place of the number.
     SetText(targetScoreTxt, target ? fmt::format("{} {}{}", L(kTarget), *target, L(kPoints))
                                    : fmt::format("{} -", L(kTarget)));
 
-    const int best = PlayerPrefs::GetInt(ResultAction::BestScoreKey(stage, level, step), 0);
+    const int best = PlayerPrefs::GetInt(ResultAction::BestScoreKey(area, zoneIndex, stepNumber), 0);
     if (best < 1)
         SetText(bestScoreTxt, L(kHighScore) + " " + L(kNoRecord));
     else
@@ -77,9 +77,7 @@ void nextPanel::rewardGet(int stage, int level, int step) {
 void nextPanel::OnStart() {
     GameManager* gm = GameManager::Instance.get();
     if (!gm) return;
-    if (gm->efSound == 1)
-        if (Sounder* s = gm->sounder.get())
-            if (AudioSource* click = s->Button.get()) click->Play();
+    Sounder::PlayEffect(*gm, &Sounder::Button);
     if (gm->oil <= 0) {
         gm->oilPopup();
         return;

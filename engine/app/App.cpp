@@ -26,10 +26,9 @@
 
 namespace {
 std::string defaultPrefsPath() {
-    std::string base;
+    std::string base = ".";
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) base = x;
     else if (const char* h = std::getenv("HOME"); h && *h) base = std::string(h) + "/.local/share";
-    else base = ".";
     std::filesystem::path dir = std::filesystem::path(base) / "courier";
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);

@@ -94,7 +94,8 @@ void GameObject::propagateActive(bool nowActive) {
 
 Component* GameObject::addComponentInstance(std::unique_ptr<Component> c, bool runCallbacks) {
     const ComponentTypes* types = ComponentTypes::installed();
-    const TypeInfo* type = types ? types->typeOf(typeid(*c)) : nullptr;
+    const Component& added = *c;
+    const TypeInfo* type = types ? types->typeOf(typeid(added)) : nullptr;
     return addComponentInstance(std::move(c), runCallbacks, type);
 }
 

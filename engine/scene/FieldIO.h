@@ -165,6 +165,8 @@ template <class C> struct FieldIO<Ref<C>> {
         std::string where = ctx.objectPath;
         LoadContext* c = &ctx;
         ctx.deferRef(v, [target, index, where, c](GameObject& g) {
+            (void)index;  // both are read only for a component type
+            (void)c;
             if constexpr (std::is_same_v<C, GameObject>) {
                 *target = &g;
             } else if constexpr (std::is_same_v<C, Transform>) {

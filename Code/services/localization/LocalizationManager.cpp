@@ -24,11 +24,11 @@ std::string LanguageOfLocale(std::string_view localeCode) {
 }
 }  // namespace
 
-LocalizationManager::LocalizationText::LocalizationText(std::string en, std::string ko, std::string ja,
-                                                        std::string ru, std::string zh, std::string de,
-                                                        std::string fr)
-    : en(std::move(en)), ko(std::move(ko)), ja(std::move(ja)), ru(std::move(ru)), zh(std::move(zh)),
-      de(std::move(de)), fr(std::move(fr)) {}
+LocalizationManager::LocalizationText::LocalizationText(std::string enIn, std::string koIn, std::string jaIn,
+                                                        std::string ruIn, std::string zhIn, std::string deIn,
+                                                        std::string frIn)
+    : en(std::move(enIn)), ko(std::move(koIn)), ja(std::move(jaIn)), ru(std::move(ruIn)), zh(std::move(zhIn)),
+      de(std::move(deIn)), fr(std::move(frIn)) {}
 
 void LocalizationManager::InitLanguageFromLocale() {
     const Locale* locale = SelectedLocale();

@@ -64,7 +64,8 @@ DecimalDigits SevenSignificantDigits(float magnitude) {
     const auto end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 6).ptr;
     const std::string_view written(text, static_cast<size_t>(end - text));  // d.dddddde+XX
     const size_t e = written.find('e');
-    const std::string digits = std::string(written.substr(0, 1)) + std::string(written.substr(2, e - 2));
+    std::string digits(written.substr(0, 1));
+    digits += written.substr(2, e - 2);
     int exponent = 0;
     const char* exponentStart = written.data() + e + 1;
     if (*exponentStart == '+') ++exponentStart;

@@ -18,7 +18,8 @@ void GleamGraphicsController::ApplyGleamQuality(GraphicsLevel level) {
     // Every quality level draws with the graphics level's asset, so the quality
     // settings, whenever they switch the level, keep the graphics level in force.
     QualitySettings& quality = qualitySettings();
-    for (int level = 0; level < quality.levelCount(); ++level) quality.setRenderPipelineAt(level, selected);
+    for (int qualityLevel = 0; qualityLevel < quality.levelCount(); ++qualityLevel)
+        quality.setRenderPipelineAt(qualityLevel, selected);
 }
 
 namespace {

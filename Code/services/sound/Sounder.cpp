@@ -126,6 +126,16 @@ void Sounder::StopAllSounds() {
         false);
 }
 
+void Sounder::PlayEffect(const GameManager& gm, Ref<AudioSource> Sounder::*effect) {
+    PlayEffect(gm, gm.sounder, effect);
+}
+
+void Sounder::PlayEffect(const GameManager& gm, const Ref<Sounder>& sounder, Ref<AudioSource> Sounder::*effect) {
+    if (gm.efSound != 1) return;
+    if (Sounder* s = sounder.get())
+        if (AudioSource* source = (s->*effect).get()) source->Play();
+}
+
 // A saved switch, or on (written, not saved) when there is none yet.
 int Sounder::LoadSwitch(const char* key) {
     if (PlayerPrefs::HasKey(key)) return PlayerPrefs::GetInt(key);

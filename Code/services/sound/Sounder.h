@@ -5,7 +5,8 @@
 // The switch values live in GameManager::Instance (bgSound, efSound; 1 = on)
 // and are kept under the keys "bgSound" and "efSound". Music and engine-start
 // sounds obey the music switch here; effects obey the effect switch at the
-// caller, which tests GameManager efSound before it plays one.
+// caller, which plays one through PlayEffect (or, for the few effects that
+// sound whatever the switch says, plays the source itself).
 //
 // Every field is set in the scene; the component sets none of them.
 #pragma once
@@ -18,6 +19,7 @@
 class AudioSource;
 class AudioClip;
 class Button;
+class GameManager;
 
 // The switch buttons' type, named apart from the `Button` effect source below.
 using SoundSwitchButton = Button;
@@ -79,6 +81,12 @@ public:
     void StopBgm();
     // Stops every audio source on the active objects of all loaded scenes.
     void StopAllSounds();
+
+    // Plays one of the effect sources above when gm's effect switch is on
+    // (efSound 1), through the sound manager gm holds or through a component's
+    // own reference to it; nothing without a sound manager or a source.
+    static void PlayEffect(const GameManager& gm, Ref<AudioSource> Sounder::*effect);
+    static void PlayEffect(const GameManager& gm, const Ref<Sounder>& sounder, Ref<AudioSource> Sounder::*effect);
 
 private:
     static int LoadSwitch(const char* key);

@@ -266,6 +266,39 @@ TEST_F(MainSceneTest, CurrentInfoLeavesTheModesValuesInTheNormalFields) {
     EXPECT_EQ(std::get<2>(gm.currentInfo()), 2) << "a zone below the cap is kept";
 }
 
+TEST_F(MainSceneTest, TheModeProgressAccessorsPickTheSetOfTheModeInPlay) {
+    struct Case {
+        const char* mode;
+        bool racing, defence, replay;
+        int modeStage, stage, level, step, zone;  // the racingOrNormal ones in the middle
+    };
+    // normal: area 3, zone 4, step 1; racing: 5, 6, 2; defence: stage 7, step 8, wave 9; replay: 10, 11, 12.
+    const Case cases[] = {
+        {"normal", false, false, false, 3, 3, 4, 1, 4},
+        {"racing", true, false, false, 5, 5, 6, 2, 6},
+        {"defence", false, true, false, 7, 3, 4, 1, 9},
+        {"replay", false, false, true, 3, 3, 4, 1, 11},
+        {"racing is tested before defence", true, true, false, 5, 5, 6, 2, 6},
+        {"replay is tested before defence for the zone", false, true, true, 7, 3, 4, 1, 11},
+    };
+    GameManager& gm = loadMain();
+    gm.stage = 3; gm.level = 4; gm.step = 1;
+    gm.racingStage = 5; gm.racingLevel = 6; gm.racingStep = 2;
+    gm.defenceStage = 7; gm.defenceStep = 8; gm.wave = 9;
+    gm.replayStage = 10; gm.replayLevel = 11; gm.replayStep = 12;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        gm.racingMode = c.racing;
+        gm.defenceMode = c.defence;
+        gm.replayMode = c.replay;
+        EXPECT_EQ(gm.modeStage(), c.modeStage);
+        EXPECT_EQ(gm.racingOrNormalStage(), c.stage);
+        EXPECT_EQ(gm.racingOrNormalLevel(), c.level);
+        EXPECT_EQ(gm.racingOrNormalStep(), c.step);
+        EXPECT_EQ(gm.modeZone(), c.zone);
+    }
+}
+
 TEST_F(MainSceneTest, FinalClearResetsTheModesProgressAndSaves) {
     struct Case {
         const char* mode;

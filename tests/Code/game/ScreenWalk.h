@@ -121,7 +121,9 @@ inline void Walk(RealGame& game, const Visit& visit) {
         const std::string mode = std::string(tab).substr(std::string("UI/Lobby/Tab").size());
         visit(mode + " start");
         GameObject* guide = game.obj("Play/HUD/GuideDefencePanel");
-        if (guide && guide->activeInHierarchy()) EXPECT_TRUE(game.click("Play/HUD/GuideDefencePanel/Body/Close"));
+        if (guide && guide->activeInHierarchy()) {
+            EXPECT_TRUE(game.click("Play/HUD/GuideDefencePanel/Body/Close"));
+        }
         visit(mode + " panel");
         const char* start = mode == "Racing" ? "Play/HUD/RacePanel/Body/Start" : "Play/HUD/DefenceUI/DefencePopup/Body/StartBtn";
         EXPECT_TRUE(game.click(start));

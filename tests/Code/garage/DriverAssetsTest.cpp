@@ -77,7 +77,7 @@ TEST(DriverAssets, EveryLanguageHoldsTheSameDriversAndFitsTheScreenAndTheTally) 
             EXPECT_GT(d.freeStage, english.drivers[static_cast<size_t>(i - 1)].freeStage) << i;
         }
     }
-    for (const std::string& code : {"ko-KR", "ja-JP", "ru-RU", "zh-Hans", "de-DE", "fr-FR"}) {
+    for (const char* code : {"ko-KR", "ja-JP", "ru-RU", "zh-Hans", "de-DE", "fr-FR"}) {
         SCOPED_TRACE(code);
         const Loaded other = LoadFor(code);
         EXPECT_TRUE(other.clean);

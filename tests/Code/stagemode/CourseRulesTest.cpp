@@ -235,9 +235,9 @@ TEST_P(CourseDrive, AnAutopilotOnTheRoadReachesTheGoal) {
 INSTANTIATE_TEST_SUITE_P(Zones, CourseDrive,
                          ::testing::Values(std::pair{1, 0}, std::pair{1, 5}, std::pair{3, 2}, std::pair{4, 7},
                                            std::pair{6, 4}, std::pair{8, 8}, std::pair{10, 3}, std::pair{11, 8}),
-                         [](const auto& info) {
-                             return "Area" + std::to_string(info.param.first) + "Zone" +
-                                    std::to_string(info.param.second);
+                         [](const auto& testInfo) {
+                             return "Area" + std::to_string(testInfo.param.first) + "Zone" +
+                                    std::to_string(testInfo.param.second);
                          });
 
 }  // namespace

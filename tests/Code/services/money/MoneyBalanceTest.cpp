@@ -174,8 +174,8 @@ TEST_P(MoneyAtTheTop, TheBalanceStopsAtTheLargestInt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySource, MoneyAtTheTop, ::testing::ValuesIn(kSources),
-                         [](const ::testing::TestParamInfo<Source>& info) {
-                             std::string name = info.param.name;
+                         [](const ::testing::TestParamInfo<Source>& testInfo) {
+                             std::string name = testInfo.param.name;
                              for (char& c : name)
                                  if (c == ' ') c = '_';
                              return name;

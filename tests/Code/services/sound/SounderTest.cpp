@@ -302,6 +302,28 @@ TEST(Sounder, AnEffectCallerPlaysOnlyWhenTheLoadedEffectSwitchIsOn) {
     }
 }
 
+// The one effect player: the switch first, then the sound manager reached through
+// GameManager or through a component's own reference; unset ones play nothing.
+TEST(Sounder, PlayEffectPlaysTheNamedSourceOnlyWhileTheEffectSwitchIsOn) {
+    for (int efSound : {1, 0, 2}) {
+        SCOPED_TRACE(efSound);
+        SoundWorld w;
+        Sounder& s = w.launch();
+        w.gm().efSound = efSound;
+        Sounder::PlayEffect(w.gm(), &Sounder::Alert);
+        Sounder::PlayEffect(w.gm(), Ref<Sounder>(s), &Sounder::Break);
+        EXPECT_EQ(w.source("Alert").isPlaying(), efSound == 1);
+        EXPECT_EQ(w.source("Break").isPlaying(), efSound == 1);
+        EXPECT_FALSE(w.source("Drive").isPlaying());
+    }
+    SoundWorld w;
+    w.launch();
+    w.gm().efSound = 1;
+    Sounder::PlayEffect(w.gm(), Ref<Sounder>(), &Sounder::Alert);  // no sound manager
+    Sounder::PlayEffect(w.gm(), &Sounder::Hit);                    // a source the scene left unset
+    EXPECT_FALSE(w.source("Alert").isPlaying());
+}
+
 TEST(Sounder, CarSoundStopStopsTheEngineAccelerationAndDriveLoopsOnly) {
     SoundWorld w;
     Sounder& s = w.launch();

@@ -123,7 +123,9 @@ TEST_F(SceneLoad, ANumberOutsideAWholeNumberFieldsRangeIsRefusedNamingFileAndFie
             ASSERT_NE(scene, nullptr);
             auto* n = tw.obj("Root")->getComponent<NumberFields>();
             EXPECT_EQ(n->count, 2147483647);
-            if (!n->counts.empty()) EXPECT_EQ(n->counts, (std::vector<int>{-2147483648, 2, -2}));
+            if (!n->counts.empty()) {
+                EXPECT_EQ(n->counts, (std::vector<int>{-2147483648, 2, -2}));
+            }
             tw.scenes.unloadSceneAsync(name);
             tw.frames(2);
             continue;

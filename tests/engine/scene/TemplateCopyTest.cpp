@@ -151,7 +151,9 @@ void expectReferencesInto(GameObject& root) {
     root.forEachInHierarchy(
         [&](GameObject& g) {
             for (CopyProbe* q : g.getComponents<CopyProbe>()) {
-                if (q->child) EXPECT_TRUE(within(q->child.get(), root)) << g.path();
+                if (q->child) {
+                    EXPECT_TRUE(within(q->child.get(), root)) << g.path();
+                }
                 for (auto& m : q->many) EXPECT_TRUE(within(m.get(), root)) << g.path();
             }
         },

@@ -124,6 +124,7 @@ void SceneGather::fillMesh(MeshInstance& m, const Component& c, const GameObject
     m.castShadows = r.castShadows;
     m.receiveShadows = r.receiveShadows;
     m.layer = g.layer;
+    m.figure = g.parent();
     m.center = world.translation();
     m.radius = primitiveBoundingRadius(r.primitive) * maxScale;
 }

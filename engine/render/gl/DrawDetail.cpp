@@ -12,8 +12,9 @@ float DrawScale::at(Vec3 p) const {
 
 int meshDetail(PrimitiveType primitive, float radiusPixels) {
     if (primitive == PrimitiveType::Box || primitive == PrimitiveType::Plane) return 0;
-    // Each level's outline lies within about half a pixel of a circle below its threshold: 16, 8, 6
-    // and 4 segments stray by 2 %, 8 %, 13 % and 29 % of the radius.
+    // Each level's outline lies within about half a pixel of a circle below its threshold: 16 and 8
+    // segments stray by 2 % and 8 % of the radius (the third level has fewer rings than the second),
+    // 4 segments by 29 %.
     static constexpr float kBelow[kPrimitiveDetails - 1] = {kFineDetailPixels, 3.5f, 1.75f};
     int level = 0;
     while (level < kPrimitiveDetails - 1 && radiusPixels < kBelow[level]) ++level;

@@ -11,7 +11,7 @@ struct Detail {
     int rings;     // pole to pole (sphere)
     int capRings;  // pole to equator (capsule ends)
 };
-constexpr Detail kDetails[kPrimitiveDetails] = {{16, 10, 5}, {8, 6, 3}, {6, 4, 2}, {4, 2, 1}};
+constexpr Detail kDetails[kPrimitiveDetails] = {{16, 10, 5}, {8, 6, 3}, {8, 4, 2}, {4, 2, 1}};
 
 void addVertex(MeshData& m, Vec3 p, Vec3 n, float cap = 0) {
     m.vertices.push_back({p.x, p.y, p.z, n.x, n.y, n.z, cap});

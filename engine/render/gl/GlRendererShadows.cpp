@@ -26,13 +26,21 @@ struct LightBox {
     bool empty() const { return lo.x > hi.x; }
 };
 
-// True when a sphere can throw a shadow into the volume along the light's direction F: it is on the
-// inner side of every face that the light's rays cross going out (a face they cross going in can
-// have casters beyond it, on the light's side).
-bool reaches(const Frustum& volume, Vec3 F, Vec3 c, float r) {
-    for (const auto& p : volume.planes)
-        if (p[0] * F.x + p[1] * F.y + p[2] * F.z <= 0 && p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) return false;
+// True when a sphere moved along the light's direction F by up to `reach` (where its shadow can
+// fall) can meet the volume: for each face, it is on the inner side at its start or at the end.
+bool reaches(const Frustum& volume, Vec3 F, Vec3 c, float r, float reach) {
+    for (const auto& p : volume.planes) {
+        const float at = p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3];
+        const float along = p[0] * F.x + p[1] * F.y + p[2] * F.z;
+        if (std::max(at, at + reach * along) < -r) return false;
+    }
     return true;
+}
+
+// The lowest point of a shape in the world: its unit box's lowest corner under its matrix.
+float lowestPoint(const MeshInstance& m) {
+    return m.model.at(1, 3) -
+           0.5f * (std::fabs(m.model.at(1, 0)) + std::fabs(m.model.at(1, 1)) + std::fabs(m.model.at(1, 2)));
 }
 
 // Half a map's width in steps of a quarter octave, so that it changes seldom as the view turns.
@@ -100,6 +108,10 @@ void GlRenderer::renderShadowMap(const CameraView& cam, float fovY, float aspect
     glUseProgram(depthProg_.id);
     const GLint viewProjLoc = depthProg_.loc("uViewProj");
 
+    float lowest = 1e30f;  // the lowest point of anything that takes shadows
+    for (const MeshInstance& m : gather_.meshes)
+        if (m.receiveShadows && !m.transparent) lowest = std::min(lowest, lowestPoint(m));
+
     const Mat4 bias = Mat4::translate({0.5f, 0.5f, 0.5f}) * Mat4::scale({0.5f, 0.5f, 0.5f});
     float sliceStart = nearZ;
     for (int k = 0; k < kShadowCascades; ++k) {
@@ -120,8 +132,8 @@ void GlRenderer::renderShadowMap(const CameraView& cam, float fovY, float aspect
         sliceStart = sliceEnd;
 
         // The casters that can throw a shadow into it: those within the shadow distance whose
-        // shadow can fall into the slice, up to kShadowBackReach towards the light from it. The
-        // map covers only where they are.
+        // shadow can fall into the slice, going along the light down to the lowest thing that
+        // takes shadows (at most kShadowBackReach). The map covers only where they are.
         const Frustum volume(Mat4::perspective(fovY, aspect, std::max(sliceBegin, 0.01f), sliceEnd) * cam.view());
         const auto n = gather_.meshes.size();
         take_.assign(n, 0);
@@ -131,7 +143,10 @@ void GlRenderer::renderShadowMap(const CameraView& cam, float fovY, float aspect
             if (!m.castShadows || m.transparent) continue;
             // A plane (one-sided) turned towards the light puts nothing into the map: the ground.
             if (m.primitive == PrimitiveType::Plane && Vec3::Dot(m.normalMatrix[1], F) < 0) continue;
-            if ((m.center - cam.position).magnitude() - m.radius > dist || !reaches(volume, F, m.center, m.radius))
+            // A shadow goes along the light down to the lowest thing that takes shadows, and no further.
+            const float reach = F.y < -0.05f ? std::clamp((m.center.y + m.radius - lowest) / -F.y, 0.0f, kShadowBackReach)
+                                             : kShadowBackReach;
+            if ((m.center - cam.position).magnitude() - m.radius > dist || !reaches(volume, F, m.center, m.radius, reach))
                 continue;
             const Vec3 e = inLight(m.center);
             if (e.x + m.radius < slice.lo.x || e.x - m.radius > slice.hi.x || e.y + m.radius < slice.lo.y ||

@@ -438,9 +438,10 @@ private:
 // components and objects lie apart in memory, and their cache misses then overlap. For the
 // mesh kAhead entries on: the renderer's fields (and its flags when they are to be looked at),
 // the object's layer and its transform. While most meshes move, working a moved pose out also
-// reads the poses above (a figure's parts share them): the parent's transform is asked for half
-// as far ahead, the grandparent's a quarter. Only addresses the classes hand out are used, so
-// nothing here depends on where a class keeps its fields.
+// reads the poses above (a figure's parts share them): the parent's object and transform are asked
+// for half as far ahead, the grandparent's a quarter (an object's layer line is asked for because its
+// parent link usually lies in the same line; if it moves, only speed changes). Only addresses the
+// classes hand out are used: no offset inside Transform or GameObject is worked out here.
 namespace {
 // A transform's own fields (its pose, versions and kept world pose) come after its Object part.
 void fetchTransform(const Transform& t) {

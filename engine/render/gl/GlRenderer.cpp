@@ -168,8 +168,8 @@ bool GlRenderer::buildPrograms() {
 }
 
 void GlRenderer::buildMeshes() {
-    for (int i = 0; i < 5; ++i) {
-        MeshData data = buildPrimitiveMesh(static_cast<PrimitiveType>(i));
+    for (int i = 0; i < kMeshSlots; ++i) {
+        MeshData data = buildPrimitiveMesh(static_cast<PrimitiveType>(i / kPrimitiveDetails), i % kPrimitiveDetails);
         GpuMesh& m = meshes_[static_cast<size_t>(i)];
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
@@ -193,6 +193,7 @@ void GlRenderer::buildMeshes() {
             glVertexAttribDivisor(loc, 1);
         }
         m.indexCount = static_cast<GLsizei>(data.indices.size());
+        m.vertexCount = static_cast<GLsizei>(data.vertices.size());
     }
     glBindVertexArray(0);
 }

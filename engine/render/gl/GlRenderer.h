@@ -38,8 +38,10 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/gl/DrawDetail.h"
 #include "engine/render/gl/GlRendererText.h"
 #include "engine/render/gl/GlyphCache.h"
+#include "engine/render/gl/PrimitiveMeshes.h"
 #include "engine/render/gl/SceneGather.h"
 #include "engine/ui/RectTransform.h"
 
@@ -62,9 +64,11 @@ struct DropdownRow {
 
 struct RenderStats {
     int cameras = 0;
-    int meshesDrawn = 0;
-    int shadowCasters = 0;
+    int meshesDrawn = 0;    // meshes in the cameras' views
+    int shadowCasters = 0;  // meshes put into the shadow maps, counted once per map
     int drawCalls = 0;
+    long long instances = 0;  // what was drawn, every pass: instances (a far figure's merged box is one)
+    long long vertices = 0;   // and the vertices of their meshes
     int uiQuads = 0;
     double gatherMs = 0;  // the renderer's own CPU time reading the scene (matrices, lists, canvases)
     double frameMs = 0;   // the CPU time of the whole frame on the calling thread, the driver's share included
@@ -134,7 +138,13 @@ private:
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei indexCount = 0;
+        GLsizei vertexCount = 0;
     };
+    // A mesh of each primitive at each detail level.
+    static constexpr int kMeshSlots = 5 * kPrimitiveDetails;
+    static size_t slotOf(PrimitiveType p, int detail) {
+        return static_cast<size_t>(static_cast<int>(p) * kPrimitiveDetails + detail);
+    }
     struct Target {
         GLuint fbo = 0, color = 0, depth = 0;  // colour: texture (single sample) or renderbuffer
         int width = 0, height = 0, samples = 0;
@@ -188,6 +198,10 @@ private:
     // 3D
     void renderCamera(const CameraView& cam, int vx, int vy, int vw, int vh, bool primaryShadows);
     void renderShadowMap(const CameraView& cam, float fovY, float aspect, float nearZ, float farZ);
+    void selectMeshes(const DrawScale& scale);
+    const MeshInstance& drawnMesh(std::uint32_t i) const {
+        return i < gather_.meshes.size() ? gather_.meshes[i] : far_[i - gather_.meshes.size()];
+    }
     void drawInstances(const Program& p);
     void uploadInstances(const std::vector<std::uint32_t>& extra);
     void setInstancePointers(GLuint vao, size_t firstInstance);
@@ -226,7 +240,7 @@ private:
     static constexpr int kSkyTexels = 512;
     GLuint skyTex_ = 0;
     std::array<float, 10> skyKey_{};
-    std::array<GpuMesh, 5> meshes_{};
+    std::array<GpuMesh, kMeshSlots> meshes_{};
     GLuint instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;  // bytes
     GLuint emptyVao_ = 0;
@@ -248,8 +262,11 @@ private:
     const QualitySettings* quality_ = nullptr;
     ShadowSetup shadow_;
     const LightInfo* mainLight_ = nullptr;
-    std::array<std::vector<std::uint32_t>, 5> visible_;  // per primitive, indices into gather_.meshes
-    std::array<size_t, 5> instanceFirst_{};
+    // What a pass draws: per mesh slot, indices into gather_.meshes and, past its end, into far_.
+    std::array<std::vector<std::uint32_t>, kMeshSlots> visible_;
+    std::array<size_t, kMeshSlots> instanceFirst_{};
+    std::vector<std::uint8_t> take_;   // by mesh: 0 not in this pass, 1 drawn, 2 drawn see-through
+    std::vector<MeshInstance> far_;    // this pass's merged boxes of far figures
     size_t extraFirst_ = 0;
     std::vector<std::uint32_t> transparent_;
     std::vector<float> distances_;  // from the drawing camera, squared, by mesh (the visible ones)

@@ -5,10 +5,35 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstddef>
+
+#include "engine/render/gl/GlMath.h"
 
 constexpr int kInstanceFloats = 16 + 9 + 4 + 4;  // model matrix, normal matrix, colour, emission + flags
 constexpr GLsizei kInstanceStride = kInstanceFloats * sizeof(float);
+
+// Frustum planes (a, b, c, d with unit normals pointing inwards) of a view-projection.
+struct Frustum {
+    std::array<std::array<float, 4>, 6> planes{};
+    explicit Frustum(const Mat4& m) {
+        for (int i = 0; i < 3; ++i)
+            for (int s = 0; s < 2; ++s) {
+                auto& p = planes[static_cast<size_t>(i * 2 + s)];
+                const float sign = s == 0 ? 1.0f : -1.0f;
+                for (int c = 0; c < 4; ++c) p[static_cast<size_t>(c)] = m.at(3, c) + sign * m.at(i, c);
+                const float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+                if (len > 0)
+                    for (float& v : p) v /= len;
+            }
+    }
+    bool touches(Vec3 c, float r) const {
+        for (const auto& p : planes)
+            if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) return false;
+        return true;
+    }
+};
 
 inline bool inMask(int mask, int layer) { return layer < 0 || layer > 31 || (mask & (1 << layer)) != 0; }
 

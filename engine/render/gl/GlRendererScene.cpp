@@ -11,27 +11,6 @@ static_assert(sizeof(Mat4) == 16 * sizeof(float), "the shadow matrices go to the
 constexpr int kMaxDirLights = 4;
 constexpr int kMaxLocalLights = 8;
 
-// Frustum planes (a, b, c, d with unit normals pointing inwards) of a view-projection.
-struct Frustum {
-    std::array<std::array<float, 4>, 6> planes{};
-    explicit Frustum(const Mat4& m) {
-        for (int i = 0; i < 3; ++i)
-            for (int s = 0; s < 2; ++s) {
-                auto& p = planes[static_cast<size_t>(i * 2 + s)];
-                const float sign = s == 0 ? 1.0f : -1.0f;
-                for (int c = 0; c < 4; ++c) p[static_cast<size_t>(c)] = m.at(3, c) + sign * m.at(i, c);
-                const float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
-                if (len > 0)
-                    for (float& v : p) v /= len;
-            }
-    }
-    bool touches(Vec3 c, float r) const {
-        for (const auto& p : planes)
-            if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) return false;
-        return true;
-    }
-};
-
 void setColor3(GLint loc, const Color& c) { glUniform3f(loc, c.r, c.g, c.b); }
 
 Color scaled(const Color& c, float s) { return {c.r * s, c.g * s, c.b * s, c.a}; }
@@ -62,11 +41,11 @@ void GlRenderer::uploadInstances(const std::vector<std::uint32_t>& extra) {
     size_t count = 0;
     for (size_t p = 0; p < visible_.size(); ++p) {
         instanceFirst_[p] = count;
-        for (std::uint32_t i : visible_[p]) pack(gather_.meshes[i]);
+        for (std::uint32_t i : visible_[p]) pack(drawnMesh(i));
         count += visible_[p].size();
     }
     extraFirst_ = count;
-    for (std::uint32_t i : extra) pack(gather_.meshes[i]);
+    for (std::uint32_t i : extra) pack(drawnMesh(i));
     const size_t bytes = instanceData_.size() * sizeof(float);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     if (bytes > instanceCapacity_) {
@@ -83,15 +62,66 @@ void GlRenderer::drawInstances(const Program& p) {
     // Boxes (buildings) first and planes (the ground) last, so that most hidden surfaces fail the depth test.
     static constexpr PrimitiveType kOrder[] = {PrimitiveType::Box, PrimitiveType::Cylinder, PrimitiveType::Capsule,
                                                PrimitiveType::Sphere, PrimitiveType::Plane};
-    for (PrimitiveType type : kOrder) {
-        const auto i = static_cast<size_t>(type);
-        if (visible_[i].empty()) continue;
-        const GpuMesh& m = meshes_[i];
-        setInstancePointers(m.vao, instanceFirst_[i]);
-        glUniform1i(capsule, type == PrimitiveType::Capsule ? 1 : 0);
-        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(visible_[i].size()));
-        ++stats_.drawCalls;
+    for (PrimitiveType type : kOrder)
+        for (int detail = 0; detail < kPrimitiveDetails; ++detail) {
+            const size_t i = slotOf(type, detail);
+            if (visible_[i].empty()) continue;
+            const GpuMesh& m = meshes_[i];
+            setInstancePointers(m.vao, instanceFirst_[i]);
+            glUniform1i(capsule, type == PrimitiveType::Capsule ? 1 : 0);
+            glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(visible_[i].size()));
+            ++stats_.drawCalls;
+            stats_.instances += static_cast<long long>(visible_[i].size());
+            stats_.vertices += static_cast<long long>(visible_[i].size()) * m.vertexCount;
+        }
+}
+
+// Fills visible_ (and transparent_ with the see-through meshes) with the meshes that take_
+// lets into this pass, each at the detail its size at this scale calls for; figures drawn
+// small take their far form, their stacked boxes merged into far_.
+void GlRenderer::selectMeshes(const DrawScale& scale) {
+    for (auto& v : visible_) v.clear();
+    transparent_.clear();
+    far_.clear();
+    const std::vector<MeshInstance>& meshes = gather_.meshes;
+    const auto n = static_cast<std::uint32_t>(meshes.size());
+    auto add = [&](std::uint32_t index, const MeshInstance& m, float pixelsPerUnit) {
+        if (m.transparent) {
+            transparent_.push_back(index);
+            return;
+        }
+        visible_[slotOf(m.primitive, meshDetail(m.primitive, m.radius * pixelsPerUnit))].push_back(index);
+    };
+    for (std::uint32_t i = 0; i < n;) {
+        // The figure: the meshes from i on held by the same object.
+        std::uint32_t end = i + 1;
+        if (meshes[i].figure)
+            while (end < n && meshes[end].figure == meshes[i].figure) ++end;
+        bool far = false;
+        if (end - i >= 2) {
+            float radius = 0;
+            for (std::uint32_t k = i; k < end; ++k)
+                radius = std::max(radius, (meshes[k].center - meshes[i].center).magnitude() + meshes[k].radius);
+            far = radius * scale.at(meshes[i].center) < kFarFigurePixels;
+        }
+        for (std::uint32_t k = i; k < end; ++k) {
+            if (!take_[k]) continue;
+            const MeshInstance& m = meshes[k];
+            const float pixelsPerUnit = scale.at(m.center);
+            if (far && !m.transparent) {
+                if (thinPart(m, pixelsPerUnit)) continue;
+                MeshInstance merged;
+                if (k + 1 < end && take_[k + 1] && mergeStacked(m, meshes[k + 1], merged)) {
+                    far_.push_back(merged);
+                    add(n + static_cast<std::uint32_t>(far_.size() - 1), merged, pixelsPerUnit);
+                    ++k;
+                    continue;
+                }
+            }
+            add(k, m, pixelsPerUnit);
+        }
+        i = end;
     }
 }
 
@@ -216,17 +246,23 @@ void GlRenderer::renderCamera(const CameraView& cam, int vx, int vy, int vw, int
 
     // What this camera sees.
     const Frustum frustum(viewProj);
-    for (auto& v : visible_) v.clear();
-    transparent_.clear();
-    distances_.resize(gather_.meshes.size());
-    for (std::uint32_t i = 0; i < gather_.meshes.size(); ++i) {
+    const auto n = gather_.meshes.size();
+    take_.assign(n, 0);
+    for (size_t i = 0; i < n; ++i) {
         const MeshInstance& m = gather_.meshes[i];
         if (!inMask(c.cullingMask, m.layer) || !frustum.touches(m.center, m.radius)) continue;
-        if (m.transparent) transparent_.push_back(i);
-        else visible_[static_cast<size_t>(m.primitive)].push_back(i);
-        distances_[i] = (m.center - cam.position).sqrMagnitude();
+        take_[i] = m.transparent ? 2 : 1;
         ++stats_.meshesDrawn;
     }
+    DrawScale scale;
+    scale.eye = cam.position;
+    scale.forward = cam.forward;
+    scale.pixelsPerUnit = static_cast<float>(vh) / (2.0f * std::tan(fov * Mathf::Deg2Rad * 0.5f));
+    selectMeshes(scale);
+    distances_.resize(n + far_.size());
+    auto measure = [&](std::uint32_t i) { distances_[i] = (drawnMesh(i).center - cam.position).sqrMagnitude(); };
+    for (const auto& v : visible_) std::for_each(v.begin(), v.end(), measure);
+    std::for_each(transparent_.begin(), transparent_.end(), measure);
     // Solid things near to far (hidden surfaces then cost little to reject), see-through
     // things far to near (nearer ones blend over farther ones).
     auto nearer = [&](std::uint32_t a, std::uint32_t b) { return distances_[a] < distances_[b]; };
@@ -258,12 +294,14 @@ void GlRenderer::renderCamera(const CameraView& cam, int vx, int vy, int vw, int
     glDepthMask(GL_FALSE);
     const GLint capsule = mesh.loc("uCapsule");
     for (size_t k = 0; k < transparent_.size(); ++k) {
-        const MeshInstance& m = gather_.meshes[transparent_[k]];
-        const GpuMesh& gm = meshes_[static_cast<size_t>(m.primitive)];
+        const MeshInstance& m = drawnMesh(transparent_[k]);
+        const GpuMesh& gm = meshes_[slotOf(m.primitive, 0)];
         setInstancePointers(gm.vao, extraFirst_ + k);
         glUniform1i(capsule, m.primitive == PrimitiveType::Capsule ? 1 : 0);
         glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, 1);
         ++stats_.drawCalls;
+        ++stats_.instances;
+        stats_.vertices += gm.vertexCount;
     }
     glDisable(GL_CULL_FACE);
     drawTrails(cam, viewProj, c.cullingMask);

@@ -26,6 +26,23 @@ struct LightBox {
     bool empty() const { return lo.x > hi.x; }
 };
 
+// True when a sphere moved along the light's direction F by up to `reach` (where its shadow can
+// fall) can meet the volume: for each face, it is on the inner side at its start or at the end.
+bool reaches(const Frustum& volume, Vec3 F, Vec3 c, float r, float reach) {
+    for (const auto& p : volume.planes) {
+        const float at = p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3];
+        const float along = p[0] * F.x + p[1] * F.y + p[2] * F.z;
+        if (std::max(at, at + reach * along) < -r) return false;
+    }
+    return true;
+}
+
+// The lowest point of a shape in the world: its unit box's lowest corner under its matrix.
+float lowestPoint(const MeshInstance& m) {
+    return m.model.at(1, 3) -
+           0.5f * (std::fabs(m.model.at(1, 0)) + std::fabs(m.model.at(1, 1)) + std::fabs(m.model.at(1, 2)));
+}
+
 // Half a map's width in steps of a quarter octave, so that it changes seldom as the view turns.
 float steppedHalfSize(float half) { return std::exp2(std::ceil(4.0f * std::log2(std::max(half, 0.25f))) / 4.0f); }
 }  // namespace
@@ -91,6 +108,10 @@ void GlRenderer::renderShadowMap(const CameraView& cam, float fovY, float aspect
     glUseProgram(depthProg_.id);
     const GLint viewProjLoc = depthProg_.loc("uViewProj");
 
+    float lowest = 1e30f;  // the lowest point of anything that takes shadows
+    for (const MeshInstance& m : gather_.meshes)
+        if (m.receiveShadows && !m.transparent) lowest = std::min(lowest, lowestPoint(m));
+
     const Mat4 bias = Mat4::translate({0.5f, 0.5f, 0.5f}) * Mat4::scale({0.5f, 0.5f, 0.5f});
     float sliceStart = nearZ;
     for (int k = 0; k < kShadowCascades; ++k) {
@@ -107,24 +128,33 @@ void GlRenderer::renderShadowMap(const CameraView& cam, float fovY, float aspect
                 for (float sy : {-1.0f, 1.0f})
                     slice.add(inLight(cam.position + cam.forward * z + cam.right * (sx * tx * z) + cam.up * (sy * ty * z)),
                               0);
+        const float sliceBegin = sliceStart;
         sliceStart = sliceEnd;
 
-        // The casters that can throw a shadow into it: across it, or up to kShadowBackReach
-        // towards the light from it. The map covers only where they are.
-        for (auto& v : visible_) v.clear();
+        // The casters that can throw a shadow into it: those within the shadow distance whose
+        // shadow can fall into the slice, going along the light down to the lowest thing that
+        // takes shadows (at most kShadowBackReach). The map covers only where they are.
+        const Frustum volume(Mat4::perspective(fovY, aspect, std::max(sliceBegin, 0.01f), sliceEnd) * cam.view());
+        const auto n = gather_.meshes.size();
+        take_.assign(n, 0);
         LightBox casters;
-        for (std::uint32_t i = 0; i < gather_.meshes.size(); ++i) {
+        for (size_t i = 0; i < n; ++i) {
             const MeshInstance& m = gather_.meshes[i];
             if (!m.castShadows || m.transparent) continue;
             // A plane (one-sided) turned towards the light puts nothing into the map: the ground.
             if (m.primitive == PrimitiveType::Plane && Vec3::Dot(m.normalMatrix[1], F) < 0) continue;
+            // A shadow goes along the light down to the lowest thing that takes shadows, and no further.
+            const float reach = F.y < -0.05f ? std::clamp((m.center.y + m.radius - lowest) / -F.y, 0.0f, kShadowBackReach)
+                                             : kShadowBackReach;
+            if ((m.center - cam.position).magnitude() - m.radius > dist || !reaches(volume, F, m.center, m.radius, reach))
+                continue;
             const Vec3 e = inLight(m.center);
             if (e.x + m.radius < slice.lo.x || e.x - m.radius > slice.hi.x || e.y + m.radius < slice.lo.y ||
                 e.y - m.radius > slice.hi.y || e.z - m.radius > slice.hi.z ||
                 e.z + m.radius < slice.lo.z - kShadowBackReach)
                 continue;
             casters.add(e, m.radius);
-            visible_[static_cast<size_t>(m.primitive)].push_back(i);
+            take_[i] = 1;
             ++stats_.shadowCasters;
         }
         const float x0 = std::max(slice.lo.x, casters.lo.x), x1 = std::min(slice.hi.x, casters.hi.x);
@@ -150,6 +180,11 @@ void GlRenderer::renderShadowMap(const CameraView& cam, float fovY, float aspect
         glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, shadowTex_, 0, k);
         glClear(GL_DEPTH_BUFFER_BIT);
         if (!casters.empty()) {
+            // Each caster at the detail its size in texels calls for.
+            DrawScale scale;
+            scale.perspective = false;
+            scale.pixelsPerUnit = 1.0f / std::max(texelX, texelY);
+            selectMeshes(scale);
             uploadInstances(noExtra_);
             // No depth offset: the back faces stored are well behind the lit faces, and an offset
             // would push them past the ground right behind an object (its shadow would break up).

@@ -1,12 +1,17 @@
 #include "engine/render/gl/PrimitiveMeshes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 // Low-poly on purpose: the look is flat shapes, and every vertex is work for a software renderer.
-constexpr int kSegments = 16;  // around the Y axis
-constexpr int kRings = 10;     // pole to pole (sphere)
-constexpr int kCapRings = 5;   // pole to equator (capsule ends)
+// Each detail level has fewer segments for round shapes drawn small (far away).
+struct Detail {
+    int segments;  // around the Y axis
+    int rings;     // pole to pole (sphere)
+    int capRings;  // pole to equator (capsule ends)
+};
+constexpr Detail kDetails[kPrimitiveDetails] = {{16, 10, 5}, {8, 6, 3}, {8, 4, 2}, {4, 2, 1}};
 
 void addVertex(MeshData& m, Vec3 p, Vec3 n, float cap = 0) {
     m.vertices.push_back({p.x, p.y, p.z, n.x, n.y, n.z, cap});
@@ -39,76 +44,81 @@ MeshData box() {
     return m;
 }
 
-Vec3 ringDirection(int segment) {
-    const float a = 2.0f * Mathf::PI * static_cast<float>(segment) / kSegments;
+Vec3 ringDirection(int segment, int segments) {
+    const float a = 2.0f * Mathf::PI * static_cast<float>(segment) / static_cast<float>(segments);
     // Counter-clockwise seen from above (+Y) in this left-handed frame means x = sin, z = cos.
     return {std::sin(a), 0, std::cos(a)};
 }
 
 // Rings of latitude from the top pole down; ring r sits at polar angle theta(r).
 // Consecutive rings are joined by quads wound outwards.
-void joinRings(MeshData& m, std::uint32_t upper, std::uint32_t lower) {
-    for (int s = 0; s < kSegments; ++s) {
+void joinRings(MeshData& m, std::uint32_t upper, std::uint32_t lower, int segments) {
+    for (int s = 0; s < segments; ++s) {
         const auto a = upper + static_cast<std::uint32_t>(s), b = upper + static_cast<std::uint32_t>(s + 1);
         const auto c = lower + static_cast<std::uint32_t>(s + 1), d = lower + static_cast<std::uint32_t>(s);
         addQuad(m, a, d, c, b);
     }
 }
 
-void addRing(MeshData& m, float theta, float radius, float yOffset, float cap) {
+void addRing(MeshData& m, float theta, float radius, float yOffset, float cap, int segments) {
     const float y = std::cos(theta), r = std::sin(theta);
-    for (int s = 0; s <= kSegments; ++s) {
-        const Vec3 d = ringDirection(s % kSegments);
+    for (int s = 0; s <= segments; ++s) {
+        const Vec3 d = ringDirection(s % segments, segments);
         const Vec3 n{d.x * r, y, d.z * r};
         addVertex(m, Vec3{n.x * radius, n.y * radius + yOffset, n.z * radius}, n, cap);
     }
 }
 
-MeshData sphere() {
+MeshData sphere(const Detail& d) {
     MeshData m;
-    for (int r = 0; r <= kRings; ++r) addRing(m, Mathf::PI * static_cast<float>(r) / kRings, 0.5f, 0, 0);
-    const auto stride = static_cast<std::uint32_t>(kSegments + 1);
-    for (int r = 0; r < kRings; ++r) joinRings(m, static_cast<std::uint32_t>(r) * stride, static_cast<std::uint32_t>(r + 1) * stride);
+    for (int r = 0; r <= d.rings; ++r)
+        addRing(m, Mathf::PI * static_cast<float>(r) / static_cast<float>(d.rings), 0.5f, 0, 0, d.segments);
+    const auto stride = static_cast<std::uint32_t>(d.segments + 1);
+    for (int r = 0; r < d.rings; ++r)
+        joinRings(m, static_cast<std::uint32_t>(r) * stride, static_cast<std::uint32_t>(r + 1) * stride, d.segments);
     return m;
 }
 
-MeshData capsule() {
+MeshData capsule(const Detail& d) {
     // A sphere cut at the equator, the halves tagged so the shader can pull
     // them apart by the body length; the body joins the two equator rings.
     MeshData m;
     int rings = 0;
-    for (int r = 0; r <= kCapRings; ++r, ++rings)
-        addRing(m, 0.5f * Mathf::PI * static_cast<float>(r) / kCapRings, 0.5f, 0, 1);
-    for (int r = 0; r <= kCapRings; ++r, ++rings)
-        addRing(m, 0.5f * Mathf::PI * (1.0f + static_cast<float>(r) / kCapRings), 0.5f, 0, -1);
-    const auto stride = static_cast<std::uint32_t>(kSegments + 1);
-    for (int r = 0; r + 1 < rings; ++r) joinRings(m, static_cast<std::uint32_t>(r) * stride, static_cast<std::uint32_t>(r + 1) * stride);
+    const auto cap = static_cast<float>(d.capRings);
+    for (int r = 0; r <= d.capRings; ++r, ++rings)
+        addRing(m, 0.5f * Mathf::PI * static_cast<float>(r) / cap, 0.5f, 0, 1, d.segments);
+    for (int r = 0; r <= d.capRings; ++r, ++rings)
+        addRing(m, 0.5f * Mathf::PI * (1.0f + static_cast<float>(r) / cap), 0.5f, 0, -1, d.segments);
+    const auto stride = static_cast<std::uint32_t>(d.segments + 1);
+    for (int r = 0; r + 1 < rings; ++r)
+        joinRings(m, static_cast<std::uint32_t>(r) * stride, static_cast<std::uint32_t>(r + 1) * stride, d.segments);
     return m;
 }
 
-MeshData cylinder() {
+MeshData cylinder(const Detail& detail) {
     MeshData m;
-    const auto stride = static_cast<std::uint32_t>(kSegments + 1);
+    const int segments = detail.segments;
+    const auto stride = static_cast<std::uint32_t>(segments + 1);
     // Side: a top ring and a bottom ring with outward normals.
     for (int ring = 0; ring < 2; ++ring) {
         const float y = ring == 0 ? 0.5f : -0.5f;
-        for (int s = 0; s <= kSegments; ++s) {
-            const Vec3 d = ringDirection(s % kSegments);
+        for (int s = 0; s <= segments; ++s) {
+            const Vec3 d = ringDirection(s % segments, segments);
             addVertex(m, Vec3{d.x * 0.5f, y, d.z * 0.5f}, d);
         }
     }
-    joinRings(m, 0, stride);
+    joinRings(m, 0, stride, segments);
     // Caps: a fan around a centre vertex.
     for (int end = 0; end < 2; ++end) {
         const float y = end == 0 ? 0.5f : -0.5f;
         const Vec3 n{0, end == 0 ? 1.0f : -1.0f, 0};
         const auto centre = static_cast<std::uint32_t>(m.vertices.size());
         addVertex(m, Vec3{0, y, 0}, n);
-        for (int s = 0; s <= kSegments; ++s) {
-            const Vec3 d = ringDirection(s % kSegments);
+        for (int s = 0; s <= segments; ++s) {
+            const Vec3 d = ringDirection(s % segments, segments);
             addVertex(m, Vec3{d.x * 0.5f, y, d.z * 0.5f}, n);
         }
-        for (int s = 0; s < kSegments; ++s) {
+        for (int s = 0; s < segments; ++s) {
             const auto a = centre + 1 + static_cast<std::uint32_t>(s), b = a + 1;
             if (end == 0) m.indices.insert(m.indices.end(), {centre, a, b});
             else m.indices.insert(m.indices.end(), {centre, b, a});
@@ -129,12 +139,13 @@ MeshData plane() {
 }
 }  // namespace
 
-MeshData buildPrimitiveMesh(PrimitiveType type) {
+MeshData buildPrimitiveMesh(PrimitiveType type, int detail) {
+    const Detail& d = kDetails[std::clamp(detail, 0, kPrimitiveDetails - 1)];
     switch (type) {
         case PrimitiveType::Box: return box();
-        case PrimitiveType::Sphere: return sphere();
-        case PrimitiveType::Cylinder: return cylinder();
-        case PrimitiveType::Capsule: return capsule();
+        case PrimitiveType::Sphere: return sphere(d);
+        case PrimitiveType::Cylinder: return cylinder(d);
+        case PrimitiveType::Capsule: return capsule(d);
         case PrimitiveType::Plane: return plane();
     }
     return box();

@@ -26,7 +26,10 @@ struct MeshData {
     std::vector<std::uint32_t> indices;
 };
 
-MeshData buildPrimitiveMesh(PrimitiveType type);
+// Round shapes come in kPrimitiveDetails levels, 0 the finest: fewer segments for shapes drawn
+// small, where the difference is under a pixel (boxes and planes are the same at every level).
+constexpr int kPrimitiveDetails = 4;
+MeshData buildPrimitiveMesh(PrimitiveType type, int detail = 0);
 
 // Radius of the sphere around the origin that holds the shape at unit scale.
 float primitiveBoundingRadius(PrimitiveType type);

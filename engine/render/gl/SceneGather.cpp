@@ -124,6 +124,7 @@ void SceneGather::fillMesh(MeshInstance& m, const Component& c, const GameObject
     m.castShadows = r.castShadows;
     m.receiveShadows = r.receiveShadows;
     m.layer = g.layer;
+    m.figure = g.parent();
     m.center = world.translation();
     m.radius = primitiveBoundingRadius(r.primitive) * maxScale;
 }
@@ -361,6 +362,8 @@ private:
         c.setWatch(this, at);
         entries_.push_back(e);
         drawn_.push_back(d);
+        const GameObject* p = g.parent();
+        above_.push_back({p, p ? p->parent() : nullptr});
         if (kind == Kind::Body) {
             BodyState b;
             if (at > 0 && entries_[static_cast<size_t>(at - 1)].kind == Kind::Body &&
@@ -393,6 +396,7 @@ private:
         std::vector<Entry> old = std::move(entries_);
         keptDrawn_ = std::move(drawn_);
         drawn_.clear();
+        above_.clear();
         entries_.clear();
         bodies_.clear();
         entries_.reserve(old.size());
@@ -403,6 +407,14 @@ private:
             if (e.c && e.c->watch() == this) e.c->setWatch(nullptr, -1);
         keptDrawn_ = {};
     }
+    static constexpr size_t kAhead = 32;  // entries
+    const Entry* shownMesh(size_t k) const;
+    void fetchMesh(size_t k) const;
+    void fetchAhead(size_t i, bool moving) const;
+    void emitBody(const Entry& e);
+    void emitCanvas(const Entry& e);
+    void emitMesh(size_t i, Entry& e, bool fresh);
+    void emitOther(Entry& e);
     const Correction& correctionOf(int bodyEntry) const {
         return bodyEntry < 0 ? none_ : bodies_[static_cast<size_t>(entries_[static_cast<size_t>(bodyEntry)].aux)].out;
     }
@@ -413,6 +425,8 @@ private:
     size_t holes_ = 0;
     std::vector<Entry> entries_;
     std::vector<Drawn> drawn_;  // by entry; for meshes
+    // By entry: the object's parent and grandparent when listed, only asked for ahead, never read through.
+    std::vector<std::array<const GameObject*, 2>> above_;
     std::vector<Drawn> keptDrawn_;
     unsigned lastEmit_ = 0;  // the owner's gather that last read this list
     size_t drawnMeshes_ = 0, composed_ = 0;  // at the last gather: meshes drawn, and those composed anew
@@ -420,150 +434,148 @@ private:
     const Correction none_;
 };
 
+// Asks for what the meshes a few entries on are read with, while entry i is worked on: the
+// components and objects lie apart in memory, and their cache misses then overlap. For the
+// mesh kAhead entries on: the renderer's fields (and its flags when they are to be looked at),
+// the object's layer and its transform. While most meshes move, working a moved pose out also
+// reads the poses above (a figure's parts share them): the parent's object and transform are asked
+// for half as far ahead, the grandparent's a quarter (an object's layer line is asked for because its
+// parent link usually lies in the same line; if it moves, only speed changes). Only addresses the
+// classes hand out are used: no offset inside Transform or GameObject is worked out here.
+namespace {
+// A transform's own fields (its pose, versions and kept world pose) come after its Object part.
+void fetchTransform(const Transform& t) {
+    fetchLines(reinterpret_cast<const char*>(&t) + sizeof(Object), sizeof(Transform) - sizeof(Object));
+}
+}  // namespace
+
+const SceneGather::SceneList::Entry* SceneGather::SceneList::shownMesh(size_t k) const {
+    if (k >= entries_.size()) return nullptr;
+    const Entry& e = entries_[k];
+    return e.hidden || e.kind != Kind::Mesh ? nullptr : &e;
+}
+
+void SceneGather::SceneList::fetchMesh(size_t k) const {
+    const Entry* e = shownMesh(k);
+    if (!e) return;
+    const auto* r = static_cast<const MeshRenderer*>(e->c);
+    if (e->recheck) prefetch(&r->engineState());
+    prefetch(&r->sharedMaterial);
+    prefetch(&r->primitive);
+    prefetch(&e->g->layer);
+    fetchTransform(e->g->transform());
+}
+
+void SceneGather::SceneList::fetchAhead(size_t i, bool moving) const {
+    fetchMesh(i + kAhead);
+    if (!moving) return;
+    for (size_t up = 0; up < 2; ++up)
+        if (const Entry* e = shownMesh(i + (kAhead >> (up + 1))))
+            if (const GameObject* above = above_[static_cast<size_t>(e - entries_.data())][up]) {
+                prefetch(&above->layer);
+                fetchTransform(above->transform());
+            }
+}
+
+void SceneGather::SceneList::emitBody(const Entry& e) {
+    BodyState& b = bodies_[static_cast<size_t>(e.aux)];
+    const Correction& above = correctionOf(e.body);
+    const BodyState* before =
+        b.prevSame >= 0 ? &bodies_[static_cast<size_t>(entries_[static_cast<size_t>(b.prevSame)].aux)] : nullptr;
+    if (before && before->applied) {
+        b.out = before->out;
+        b.applied = true;
+    } else if (e.c && shown(*e.g) && interpolates(*e.c)) {
+        b.out = bodyCorrection(static_cast<const Rigidbody&>(*e.c), e.g->transform().world(), above);
+        b.applied = true;
+    } else {
+        b.out = above;
+        b.applied = false;
+    }
+}
+
+void SceneGather::SceneList::emitCanvas(const Entry& e) {
+    SceneGather& out = owner_;
+    const GameObject& g = *e.g;
+    if (e.doomed || e.c->engineState().destroyed || !shown(g)) return;
+    if (!out.canvasObjects.empty() && out.canvasObjects.back() == &g) return;
+    if (!out.nestedCanvas(g)) out.canvasObjects.push_back(&g);
+}
+
+// A mesh drawn at the last gather at the same place, with the same pose version and look, is kept
+// as it is; any other is written anew (one under an interpolating body every frame).
+void SceneGather::SceneList::emitMesh(size_t i, Entry& e, bool fresh) {
+    SceneGather& out = owner_;
+    const GameObject& g = *e.g;
+    // A mesh shown at the last gather stays shown until the engine says otherwise.
+    if (e.recheck) {
+        e.recheck = false;
+        if (e.doomed || !usable(*e.c) || !shown(g)) {
+            e.hidden = true;
+            e.out = -1;
+            return;
+        }
+    }
+    const auto& r = static_cast<const MeshRenderer&>(*e.c);
+    ++drawnMeshes_;
+    const int at = static_cast<int>(out.meshCount_);
+    const Transform& t = g.transform();
+    const Correction& moved = correctionOf(e.body);
+    const Material* mat = r.drawnMaterial();
+    Drawn now;
+    now.color = mat ? mat->color : Color::white();
+    now.emission = mat ? mat->emission : Color::black();
+    now.layer = g.layer;
+    now.primitive = r.primitive;
+    now.castShadows = r.castShadows;
+    now.receiveShadows = r.receiveShadows;
+    now.unlit = out.unlit(mat);
+    Drawn& was = drawn_[i];
+    if (!moved.has && fresh && e.out == at && static_cast<size_t>(at) < out.meshesKept_ && e.valid &&
+        e.version == t.worldVersion() && was == now) {
+        ++out.meshCount_;
+        return;
+    }
+    ++composed_;
+    MeshInstance& m = out.nextMesh();
+    e.out = at;
+    e.version = t.worldVersion();
+    e.valid = !moved.has;
+    was = now;
+    const Transform::WorldPose& pose = t.world();
+    const Mat4 world = moved.has ? moved.m * matrixOf(pose) : matrixOf(pose);
+    out.fillMesh(m, r, g, world, world.normalMatrix(), maxColumnLength(world));
+}
+
+void SceneGather::SceneList::emitOther(Entry& e) {
+    const GameObject& g = *e.g;
+    if (e.doomed || !usable(*e.c) || !shown(g)) {
+        e.hidden = true;
+        return;
+    }
+    const Correction& moved = correctionOf(e.body);
+    const Transform::WorldPose& pose = g.transform().world();
+    owner_.addOther(e.kind, *e.c, g, moved.has ? moved.m * matrixOf(pose) : matrixOf(pose));
+}
+
 void SceneGather::SceneList::emit() {
     SceneGather& out = owner_;
     const size_t n = entries_.size();
-    // The components and objects lie apart in memory: ask for those a few entries ahead.
+    // While most meshes moved at the last gather, the fetch-ahead asks for the poses above them too.
     const bool moving = composed_ * 2 > drawnMeshes_;
     composed_ = drawnMeshes_ = 0;
-    constexpr size_t kAhead = 32;
-    auto ask = [&](size_t i) {
-        if (i >= n) return;
-        const Entry& e = entries_[i];
-        if (e.hidden || e.kind != Kind::Mesh) return;
-        // The renderer's fields, the object's layer and its world pose's version
-        // (and the component's flags when they are to be looked at).
-        const auto* r = static_cast<const MeshRenderer*>(e.c);
-        const char* t = reinterpret_cast<const char*>(&e.g->transform());
-        if (e.recheck) prefetch(&r->engineState());
-        prefetch(&r->sharedMaterial);
-        prefetch(&r->primitive);
-        prefetch(&e.g->layer);
-        prefetch(t + sizeof(Transform) - sizeof(Transform::WorldPose) - 8);  // the version, before the pose
-        if (moving) {
-            // Most meshes moved at the last gather: their transforms' local and world poses are read too.
-            prefetch(t + sizeof(Object));  // the owner, then the local pose
-            prefetch(t + sizeof(Object) + sizeof(GameObject*));
-            prefetch(t + sizeof(Transform) - sizeof(Transform::WorldPose) / 2);
-            prefetch(t + sizeof(Transform) - 1);
-        }
-    };
     const bool fresh = lastEmit_ + 1 == out.frame_;  // the meshes hold what this list drew at the gather before
     lastEmit_ = out.frame_;
-    // While most meshes move, the parents' poses are read as well (five parts share one): asked for half as
-    // far ahead, from the object asked for before.
-    auto askParent = [&](size_t i) {
-        if (!moving || i >= n) return;
-        const Entry& e = entries_[i];
-        if (e.hidden || e.kind != Kind::Mesh) return;
-        const GameObject* p = e.g->parent();
-        if (!p) return;
-        const char* t = reinterpret_cast<const char*>(&p->transform());
-        prefetch(&p->layer);  // next to its parent, for the step below
-        prefetch(t + sizeof(Object));
-        prefetch(t + sizeof(Object) + sizeof(GameObject*));
-        prefetch(t + sizeof(Transform) - sizeof(Transform::WorldPose) - 8);
-        prefetch(t + sizeof(Transform) - 1);
-    };
-    // And the grandparents' (a zombie's root, and what holds it), a quarter as far ahead.
-    auto askGrandparent = [&](size_t i) {
-        if (!moving || i >= n) return;
-        const Entry& e = entries_[i];
-        if (e.hidden || e.kind != Kind::Mesh) return;
-        const GameObject* p = e.g->parent();
-        const GameObject* gp = p ? p->parent() : nullptr;
-        if (!gp) return;
-        const char* t = reinterpret_cast<const char*>(&gp->transform());
-        prefetch(&gp->layer);
-        prefetch(t + sizeof(Object));
-        prefetch(t + sizeof(Object) + sizeof(GameObject*));
-        prefetch(t + sizeof(Transform) - sizeof(Transform::WorldPose) - 8);
-        prefetch(t + sizeof(Transform) - 1);
-    };
-    for (size_t i = 0; i < kAhead; ++i) ask(i);
+    for (size_t k = 0; k < kAhead; ++k) fetchMesh(k);
     for (size_t i = 0; i < n; ++i) {
-        ask(i + kAhead);
-        askParent(i + kAhead / 2);
-        askGrandparent(i + kAhead / 4);
+        fetchAhead(i, moving);
         Entry& e = entries_[i];
         if (e.hidden) continue;
         switch (e.kind) {
-            case Kind::Body: {
-                BodyState& b = bodies_[static_cast<size_t>(e.aux)];
-                const Correction& above = correctionOf(e.body);
-                if (b.prevSame >= 0 && bodies_[static_cast<size_t>(entries_[static_cast<size_t>(b.prevSame)].aux)].applied) {
-                    b.out = bodies_[static_cast<size_t>(entries_[static_cast<size_t>(b.prevSame)].aux)].out;
-                    b.applied = true;
-                } else if (e.c && shown(*e.g) && interpolates(*e.c)) {
-                    b.out = bodyCorrection(static_cast<const Rigidbody&>(*e.c), e.g->transform().world(), above);
-                    b.applied = true;
-                } else {
-                    b.out = above;
-                    b.applied = false;
-                }
-                break;
-            }
-            case Kind::Canvas: {
-                const GameObject& g = *e.g;
-                if (e.doomed || e.c->engineState().destroyed || !shown(g)) break;
-                if (!out.canvasObjects.empty() && out.canvasObjects.back() == &g) break;
-                if (!out.nestedCanvas(g)) out.canvasObjects.push_back(&g);
-                break;
-            }
-            case Kind::Mesh: {
-                const GameObject& g = *e.g;
-                // A mesh shown at the last gather stays shown until the engine says otherwise.
-                if (e.recheck) {
-                    e.recheck = false;
-                    if (e.doomed || !usable(*e.c) || !shown(g)) {
-                        e.hidden = true;
-                        e.out = -1;
-                        break;
-                    }
-                }
-                const auto& r = static_cast<const MeshRenderer&>(*e.c);
-                ++drawnMeshes_;
-                const int at = static_cast<int>(out.meshCount_);
-                const Transform& t = g.transform();
-                const Correction& moved = correctionOf(e.body);
-                const Material* mat = r.drawnMaterial();
-                Drawn now;
-                now.color = mat ? mat->color : Color::white();
-                now.emission = mat ? mat->emission : Color::black();
-                now.layer = g.layer;
-                now.primitive = r.primitive;
-                now.castShadows = r.castShadows;
-                now.receiveShadows = r.receiveShadows;
-                now.unlit = out.unlit(mat);
-                Drawn& was = drawn_[i];
-                if (!moved.has && fresh && e.out == at && static_cast<size_t>(at) < out.meshesKept_ && e.valid &&
-                    e.version == t.worldVersion() && was == now) {
-                    ++out.meshCount_;  // drawn as at the last gather, in the same place
-                    break;
-                }
-                // Under an interpolating body the matrices are composed every frame.
-                ++composed_;
-                MeshInstance& m = out.nextMesh();
-                e.out = at;
-                e.version = t.worldVersion();
-                e.valid = !moved.has;
-                was = now;
-                const Transform::WorldPose& pose = t.world();
-                const Mat4 world = moved.has ? moved.m * matrixOf(pose) : matrixOf(pose);
-                out.fillMesh(m, r, g, world, world.normalMatrix(), maxColumnLength(world));
-                break;
-            }
-            default: {
-                const GameObject& g = *e.g;
-                if (e.doomed || !usable(*e.c) || !shown(g)) {
-                    e.hidden = true;
-                    break;
-                }
-                const Correction& moved = correctionOf(e.body);
-                const Transform::WorldPose& pose = g.transform().world();
-                out.addOther(e.kind, *e.c, g, moved.has ? moved.m * matrixOf(pose) : matrixOf(pose));
-                break;
-            }
+            case Kind::Body: emitBody(e); break;
+            case Kind::Canvas: emitCanvas(e); break;
+            case Kind::Mesh: emitMesh(i, e, fresh); break;
+            default: emitOther(e); break;
         }
     }
 }

@@ -59,6 +59,9 @@ struct MeshInstance {
     int layer = 0;
     Vec3 center;  // bounding sphere
     float radius = 0;
+    // The object that holds this mesh's object: meshes next to each other in the list with the
+    // same one are the parts of one figure (compared only, never read through).
+    const GameObject* figure = nullptr;
 };
 
 struct CameraView {

@@ -382,3 +382,100 @@ TEST_F(GlRender3d, CamerasDrawByDepthIntoTheirViewportRects) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- what a frame draws
+
+namespace {
+// A figure as the game builds its walkers and zombies: an object holding legs, torso, head and two
+// arms held out in front, 1.8 m tall.
+std::string figure(const std::string& name, Vec3 at) {
+    auto part = [](const char* n, const char* p, const char* mat, const char* pos, const char* size) {
+        return fmt::format(R"({{"name": "{}", "transform": {{"position": {}, "scale": {}}},
+            "components": [{{"type": "MeshRenderer", "primitive": "{}", "material": "{}"}}]}})",
+                           n, pos, size, p, mat);
+    };
+    return fmt::format(R"({{"name": "{}", "transform": {{"position": [{}, {}, {}]}}, "children": [{}, {}, {}, {}, {}]}})",
+                       name, at.x, at.y, at.z,
+                       part("Legs", "Box", "materials/t-red.mat.json", "[0, 0.425, 0]", "[0.4, 0.85, 0.26]"),
+                       part("Torso", "Box", "materials/t-red.mat.json", "[0, 1.17, 0]", "[0.44, 0.64, 0.3]"),
+                       part("Head", "Sphere", "materials/t-white.mat.json", "[0, 1.64, 0.02]", "[0.32, 0.32, 0.32]"),
+                       part("ArmL", "Box", "materials/t-white.mat.json", "[-0.216, 1.36, 0.3]", "[0.1, 0.1, 0.6]"),
+                       part("ArmR", "Box", "materials/t-white.mat.json", "[0.216, 1.36, 0.3]", "[0.1, 0.1, 0.6]"));
+}
+long long verticesOf(PrimitiveType p, int detail = 0) {
+    return static_cast<long long>(buildPrimitiveMesh(p, detail).vertices.size());
+}
+}  // namespace
+
+TEST_F(GlRender3d, MeshesOutsideTheViewAreNotDrawnAndTheTotalsCountWhatIs) {
+    load(scene({camera(),
+                mesh("Seen", "Box", "materials/t-red.mat.json", R"({"position": [0, 0, 10]})"),
+                mesh("Behind", "Box", "materials/t-red.mat.json", R"({"position": [0, 0, -10]})"),
+                mesh("Aside", "Sphere", "materials/t-red.mat.json", R"({"position": [60, 0, 10]})")}));
+    Picture p = draw();
+    EXPECT_LE(distance(p.at(kWidth / 2, kHeight / 2), toRgb(kRed)), 2);
+    const RenderStats& s = renderer->stats();
+    EXPECT_EQ(s.meshesDrawn, 1);
+    EXPECT_EQ(s.instances, 1);
+    EXPECT_EQ(s.vertices, verticesOf(PrimitiveType::Box));
+    EXPECT_EQ(s.shadowCasters, 0);
+    // Turned towards the sphere, the camera draws it and not the box.
+    obj("Cam")->transform().setRotation(Quaternion::LookRotation(Vec3{60, 0, 10}.normalized()));
+    draw();
+    EXPECT_EQ(renderer->stats().meshesDrawn, 1);
+    EXPECT_EQ(renderer->stats().instances, 1);
+    EXPECT_EQ(renderer->stats().vertices, verticesOf(PrimitiveType::Sphere, meshDetail(PrimitiveType::Sphere, 0.5f * 312 / 60.8f)));
+}
+
+TEST_F(GlRender3d, NearFiguresKeepEveryPartAndFarOnesTakeFewerPieces) {
+    load(scene({camera("", R"({"position": [0, 1.2, 0]})"), figure("Near", {0, 0, 4}), figure("Far", {3, 0, 60})}));
+    // Only the near one.
+    obj("Far")->setActive(false);
+    Picture p = draw();
+    const RenderStats near = renderer->stats();
+    EXPECT_EQ(near.meshesDrawn, 5);
+    EXPECT_EQ(near.instances, 5);
+    EXPECT_EQ(near.vertices, 4 * verticesOf(PrimitiveType::Box) + verticesOf(PrimitiveType::Sphere, 0));
+    const auto head = project({0, 1.64f, 4.02f}), body = project({0, 0.9f, 4});
+    EXPECT_LE(distance(p.at(head.first, head.second), {255, 255, 255}), 2);
+    EXPECT_LE(distance(p.at(body.first, body.second), toRgb(kRed)), 2);
+    // The far one alone: legs and torso as one box, the head coarse, the arms (under a pixel) left out.
+    obj("Near")->setActive(false);
+    obj("Far")->setActive(true);
+    p = draw();
+    const RenderStats far = renderer->stats();
+    EXPECT_EQ(far.meshesDrawn, 5);
+    EXPECT_EQ(far.instances, 2);
+    EXPECT_LT(far.vertices, verticesOf(PrimitiveType::Box) + verticesOf(PrimitiveType::Sphere, 1));
+    const auto farBody = project({3, 0.9f, 60});
+    EXPECT_LE(distance(p.at(farBody.first, farBody.second), toRgb(kRed)), 2);
+}
+
+TEST_F(GlRender3d, ShadowMapsTakeOnlyCastersWithinTheShadowDistanceThatReachTheirSlice) {
+    render->settings.ambientLight = Color{0.3f, 0.3f, 0.3f};
+    load(scene({camera("", R"({"position": [0, 10, -10], "euler": [45, 0, 0]})"),
+                mesh("Ground", "Plane", "materials/t-white.mat.json", R"({"scale": [400, 1, 400]})"),
+                mesh("Caster", "Box", "materials/t-red.mat.json", R"({"position": [0, 1, 4]})"),
+                mesh("Beyond", "Box", "materials/t-red.mat.json", R"({"position": [0, 1, 26]})"),
+                mesh("Behind", "Box", "materials/t-red.mat.json", R"({"position": [0, 1, -40]})"),
+                R"({"name": "Sun", "transform": {"euler": [90, 0, 0]},
+                    "components": [{"type": "Light", "lightType": "Directional", "intensity": 0.7,
+                                    "shadows": "Hard", "shadowStrength": 1}]})"}));
+    render->settings.sun = obj("Sun")->getComponent<Light>();
+    render->quality.shadows = ShadowQuality::All;
+    render->quality.shadowDistance = 25;
+    // The box beyond the shadow distance and the one behind the camera go into no map.
+    obj("Beyond")->setActive(false);
+    obj("Behind")->setActive(false);
+    draw();
+    const int alone = renderer->stats().shadowCasters;
+    EXPECT_GE(alone, 1);
+    obj("Beyond")->setActive(true);
+    obj("Behind")->setActive(true);
+    draw();
+    EXPECT_EQ(renderer->stats().shadowCasters, alone);
+    // Within a longer shadow distance the far box casts too.
+    render->quality.shadowDistance = 150;
+    draw();
+    EXPECT_GT(renderer->stats().shadowCasters, alone);
+}

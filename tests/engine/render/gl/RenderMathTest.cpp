@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "engine/app/Window.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -71,10 +73,11 @@ TEST(RenderMath, TheViewLooksDownTheCameraForwardInsideTheClipVolume) {
 }
 
 TEST(RenderMath, PrimitivesAreUnitSizedAndWoundOutwards) {
-    for (int i = 0; i < 5; ++i) {
-        const auto type = static_cast<PrimitiveType>(i);
-        SCOPED_TRACE(i);
-        const MeshData m = buildPrimitiveMesh(type);
+    // Every shape at every detail level.
+    for (int i = 0; i < 5 * kPrimitiveDetails; ++i) {
+        const auto type = static_cast<PrimitiveType>(i / kPrimitiveDetails);
+        SCOPED_TRACE(fmt::format("shape {} at detail {}", i / kPrimitiveDetails, i % kPrimitiveDetails));
+        const MeshData m = buildPrimitiveMesh(type, i % kPrimitiveDetails);
         ASSERT_FALSE(m.indices.empty());
         ASSERT_EQ(m.indices.size() % 3, 0u);
         Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};

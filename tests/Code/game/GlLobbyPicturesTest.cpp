@@ -20,18 +20,8 @@ using picturediff::Compare;
 
 namespace {
 
-constexpr int kScreenWidth = 1280, kScreenHeight = 720;
-
 // The window and renderer of the render tests; the real game brings its own world.
-class GlLobbyPictures : public gltest::RenderTest {
-protected:
-    Picture draw(World& world) {
-        renderer->render(world, kScreenWidth, kScreenHeight);
-        Picture p;
-        EXPECT_TRUE(renderer->readPixels(p.rgba, p.width, p.height));
-        return p;
-    }
-};
+class GlLobbyPictures : public gltest::RenderTest {};
 
 }  // namespace
 
@@ -58,12 +48,7 @@ TEST_F(GlLobbyPictures, TheStandShowsTheSelectedCarModelTurningInTheMiddle) {
         EXPECT_LT(c.right, 1000);
         EXPECT_GT(c.top, 180);
         EXPECT_LT(c.bottom, 480);
-        const int own = c.paints[static_cast<size_t>(car)];
-        EXPECT_GT(own, 5000);
-        for (int other = 0; other < 5; ++other) {
-            if (other == car) continue;
-            EXPECT_LT(c.paints[static_cast<size_t>(other)] * 5, own) << "paint of car " << other;
-        }
+        picturediff::ExpectMostlyPaintOf(c, car, 5000);
     }
     // A second later the car has turned on its stand.
     const Picture before = draw(game.world);

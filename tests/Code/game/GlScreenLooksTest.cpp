@@ -22,8 +22,6 @@ using picturediff::Compare;
 
 namespace {
 
-constexpr int kScreenWidth = 1280, kScreenHeight = 720;
-
 // The colours of the look-and-feel guide.
 constexpr std::array<Rgb, 31> kPalette{{
     {58, 60, 66},    {235, 235, 220}, {200, 200, 205}, {150, 150, 155}, {96, 150, 80},   {190, 170, 150},
@@ -42,12 +40,6 @@ int PaletteGap(const Rgb& c) {
 
 class GlScreenLooks : public gltest::RenderTest {
 protected:
-    Picture draw(World& world) {
-        renderer->render(world, kScreenWidth, kScreenHeight);
-        Picture p;
-        EXPECT_TRUE(renderer->readPixels(p.rgba, p.width, p.height));
-        return p;
-    }
 
     // What the object at `model` adds to the window: the picture with it, less the picture without it.
     Changed added(RealGame& game, const std::string& model) {
@@ -79,12 +71,7 @@ TEST_F(GlScreenLooks, TuningTurnsTheChosenCarsModelAndFramesItsButton) {
         EXPECT_LT(c.right, 660);
         EXPECT_GT(c.top, 84);
         EXPECT_LT(c.bottom, 450);
-        const int own = c.paints[static_cast<size_t>(car)];
-        EXPECT_GT(own, 4000);
-        for (int other = 0; other < 5; ++other) {
-            if (other == car) continue;
-            EXPECT_LT(c.paints[static_cast<size_t>(other)] * 5, own) << "paint of car " << other;
-        }
+        picturediff::ExpectMostlyPaintOf(c, car, 4000);
 
         // The chosen car's button, and no other, wears the amber frame along its top edge.
         const Picture screen = draw(game.world);

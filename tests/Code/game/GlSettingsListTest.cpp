@@ -11,15 +11,7 @@ using gltest::Picture;
 
 namespace {
 
-class GlSettingsList : public gltest::RenderTest {
-protected:
-    Picture draw(World& world) {
-        renderer->render(world, 1280, 720);
-        Picture p;
-        EXPECT_TRUE(renderer->readPixels(p.rgba, p.width, p.height));
-        return p;
-    }
-};
+class GlSettingsList : public gltest::RenderTest {};
 
 }  // namespace
 

@@ -57,4 +57,15 @@ inline Changed Compare(const Picture& shown, const Picture& hidden, int x0 = 0, 
     return c;
 }
 
+// The changed pixels are above all the paint of car `car`: more than `least` of them, and five times as
+// many as of any other car's paint.
+inline void ExpectMostlyPaintOf(const Changed& c, int car, int least) {
+    const int own = c.paints[static_cast<size_t>(car)];
+    EXPECT_GT(own, least);
+    for (int other = 0; other < 5; ++other) {
+        if (other == car) continue;
+        EXPECT_LT(c.paints[static_cast<size_t>(other)] * 5, own) << "paint of car " << other;
+    }
+}
+
 }  // namespace picturediff

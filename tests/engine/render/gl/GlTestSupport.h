@@ -121,7 +121,12 @@ public:
     // Runs frames, then draws one at this size and reads it back.
     Picture draw(int frames = 1, int width = kWidth, int height = kHeight) {
         tw->frames(frames);
-        renderer->render(tw->world, width, height);
+        return draw(tw->world, width, height);
+    }
+    // Draws another world (the real game brings its own) at this size, by default the game's canvas, and
+    // reads it back.
+    Picture draw(World& world, int width = 1280, int height = 720) {
+        renderer->render(world, width, height);
         Picture p;
         EXPECT_TRUE(renderer->readPixels(p.rgba, p.width, p.height));
         return p;

@@ -39,8 +39,16 @@ BoxAxes axesOf(const MeshInstance& m) {
     return b;
 }
 
+bool same(const Color& x, const Color& y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; }
+
+// The same look but perhaps for the colour.
+bool sameFinish(const MeshInstance& a, const MeshInstance& b) {
+    return same(a.emission, b.emission) && a.color.a == b.color.a && a.unlit == b.unlit && !a.transparent &&
+           !b.transparent && a.castShadows == b.castShadows && a.receiveShadows == b.receiveShadows &&
+           a.layer == b.layer && a.bandFrom == MeshInstance::kNoBand && b.bandFrom == MeshInstance::kNoBand;
+}
+
 bool sameLook(const MeshInstance& a, const MeshInstance& b) {
-    auto same = [](const Color& x, const Color& y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; };
     return same(a.color, b.color) && same(a.emission, b.emission) && a.unlit == b.unlit && !a.transparent &&
            !b.transparent && a.castShadows == b.castShadows && a.receiveShadows == b.receiveShadows &&
            a.layer == b.layer;
@@ -85,6 +93,40 @@ bool mergeStacked(const MeshInstance& a, const MeshInstance& b, MeshInstance& ou
     out.normalMatrix = out.model.normalMatrix();
     out.center = centre;
     out.radius = primitiveBoundingRadius(PrimitiveType::Box) * largest;
+    return true;
+}
+
+bool bandOnTop(const MeshInstance& body, const MeshInstance& top, MeshInstance& out) {
+    if (body.primitive != PrimitiveType::Box || !sameFinish(body, top)) return false;
+    const BoxAxes B = axesOf(body);
+    for (float s : B.size)
+        if (s <= 0) return false;
+    // The top shape's half extent along each of the body's axes (its unit box's, turned).
+    std::array<float, 3> half{};
+    for (size_t k = 0; k < 3; ++k)
+        for (int c = 0; c < 3; ++c) half[k] += 0.5f * std::fabs(Vec3::Dot(top.model.column(c), B.axis[k]));
+    const Vec3 d = top.model.translation() - B.centre;
+    const float bodyTop = 0.5f * B.size[1];
+    const float bottom = Vec3::Dot(d, B.axis[1]) - half[1];
+    if (std::fabs(bottom - bodyTop) > 0.1f * B.size[1]) return false;
+    for (size_t k : {size_t{0}, size_t{2}})
+        if (std::fabs(Vec3::Dot(d, B.axis[k])) > 0.5f * B.size[k] || half[k] > 0.75f * B.size[k]) return false;
+    const float lo = -0.5f * B.size[1], hi = std::max(bodyTop, Vec3::Dot(d, B.axis[1]) + half[1]);
+    const float height = hi - lo;
+    out = body;
+    const Vec3 centre = B.centre + B.axis[1] * (0.5f * (lo + hi));
+    const Vec3 c = B.axis[1] * height;
+    out.model.at(0, 1) = c.x;
+    out.model.at(1, 1) = c.y;
+    out.model.at(2, 1) = c.z;
+    out.model.at(0, 3) = centre.x;
+    out.model.at(1, 3) = centre.y;
+    out.model.at(2, 3) = centre.z;
+    out.normalMatrix = out.model.normalMatrix();
+    out.center = centre;
+    out.radius = primitiveBoundingRadius(PrimitiveType::Box) * std::max({B.size[0], height, B.size[2]});
+    out.band = top.color;
+    out.bandFrom = (bodyTop - 0.5f * (lo + hi)) / height;
     return true;
 }
 

@@ -26,6 +26,7 @@ struct DrawScale {
 constexpr float kFineDetailPixels = 6;    // round shapes this big (radius, pixels) keep every segment
 constexpr float kFarFigurePixels = 24;    // a figure smaller than this (radius, pixels) takes its far form
 constexpr float kThinPartPixels = 1.25f;  // a far figure's part thinner than this on both narrow sides goes
+constexpr float kOneBoxFigurePixels = 16;  // a far figure smaller than this is one box with a band on top
 
 // The mesh detail (0 the finest) of a shape of this radius in pixels.
 int meshDetail(PrimitiveType primitive, float radiusPixels);
@@ -34,6 +35,12 @@ int meshDetail(PrimitiveType primitive, float radiusPixels);
 // one standing on the other along one of them with faces of about the same size (within
 // 20 %) meeting: true, with `out` the box that holds both in those axes.
 bool mergeStacked(const MeshInstance& a, const MeshInstance& b, MeshInstance& out);
+
+// When `top` (a far figure's head: any shape, of the same look as `body` but for its colour)
+// sits on the box `body`, centred over it along its Y axis and no more than half as wide again:
+// true, with `out` the body's box reaching up to the top of `top`, the part above the body's
+// top in the band of top's colour (the banded box of PrimitiveMeshes.h).
+bool bandOnTop(const MeshInstance& body, const MeshInstance& top, MeshInstance& out);
 
 // True when a box's two narrower sides are each under kThinPartPixels at this scale.
 bool thinPart(const MeshInstance& m, float pixelsPerUnit);

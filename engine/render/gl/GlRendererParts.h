@@ -11,7 +11,8 @@
 
 #include "engine/render/gl/GlMath.h"
 
-constexpr int kInstanceFloats = 16 + 9 + 4 + 4;  // model matrix, normal matrix, colour, emission + flags
+// Model matrix, normal matrix, colour, emission + flags, a far figure's band colour + its height.
+constexpr int kInstanceFloats = 16 + 9 + 4 + 4 + 4;
 constexpr GLsizei kInstanceStride = kInstanceFloats * sizeof(float);
 
 // Frustum planes (a, b, c, d with unit normals pointing inwards) of a view-projection.

@@ -27,6 +27,7 @@ void GlRenderer::setInstancePointers(GLuint vao, size_t firstInstance) {
         glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, kInstanceStride, at(16 + static_cast<int>(c) * 3));
     glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(25));
     glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(29));
+    glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(33));
 }
 
 void GlRenderer::uploadInstances(const std::vector<std::uint32_t>& extra) {
@@ -37,6 +38,7 @@ void GlRenderer::uploadInstances(const std::vector<std::uint32_t>& extra) {
         instanceData_.insert(instanceData_.end(), {m.color.r, m.color.g, m.color.b, m.color.a});
         const float flags = static_cast<float>((m.receiveShadows ? 1 : 0) | (m.unlit ? 2 : 0));
         instanceData_.insert(instanceData_.end(), {m.emission.r, m.emission.g, m.emission.b, flags});
+        instanceData_.insert(instanceData_.end(), {m.band.r, m.band.g, m.band.b, m.bandFrom});
     };
     size_t count = 0;
     for (size_t p = 0; p < visible_.size(); ++p) {
@@ -68,7 +70,7 @@ void GlRenderer::drawInstances(const Program& p) {
             if (visible_[i].empty()) continue;
             const GpuMesh& m = meshes_[i];
             setInstancePointers(m.vao, instanceFirst_[i]);
-            glUniform1i(capsule, type == PrimitiveType::Capsule ? 1 : 0);
+            glUniform1i(capsule, type == PrimitiveType::Capsule ? 1 : type == PrimitiveType::Box && detail == kBandedBoxDetail ? 2 : 0);
             glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(visible_[i].size()));
             ++stats_.drawCalls;
@@ -91,19 +93,23 @@ void GlRenderer::selectMeshes(const DrawScale& scale) {
             transparent_.push_back(index);
             return;
         }
-        visible_[slotOf(m.primitive, meshDetail(m.primitive, m.radius * pixelsPerUnit))].push_back(index);
+        const int detail = m.bandFrom != MeshInstance::kNoBand ? kBandedBoxDetail
+                                                               : meshDetail(m.primitive, m.radius * pixelsPerUnit);
+        visible_[slotOf(m.primitive, detail)].push_back(index);
     };
     for (std::uint32_t i = 0; i < n;) {
         // The figure: the meshes from i on held by the same object.
         std::uint32_t end = i + 1;
         if (meshes[i].figure)
             while (end < n && meshes[end].figure == meshes[i].figure) ++end;
-        bool far = false;
+        bool far = false, oneBox = false;
         if (end - i >= 2) {
             float radius = 0;
             for (std::uint32_t k = i; k < end; ++k)
                 radius = std::max(radius, (meshes[k].center - meshes[i].center).magnitude() + meshes[k].radius);
-            far = radius * scale.at(meshes[i].center) < kFarFigurePixels;
+            const float pixels = radius * scale.at(meshes[i].center);
+            far = pixels < kFarFigurePixels;
+            oneBox = pixels < kOneBoxFigurePixels;
         }
         for (std::uint32_t k = i; k < end; ++k) {
             if (!take_[k]) continue;
@@ -113,9 +119,15 @@ void GlRenderer::selectMeshes(const DrawScale& scale) {
                 if (thinPart(m, pixelsPerUnit)) continue;
                 MeshInstance merged;
                 if (k + 1 < end && take_[k + 1] && mergeStacked(m, meshes[k + 1], merged)) {
+                    ++k;
+                    // Very far: the head on top becomes the box's band.
+                    MeshInstance banded;
+                    if (oneBox && k + 1 < end && take_[k + 1] && bandOnTop(merged, meshes[k + 1], banded)) {
+                        merged = banded;
+                        ++k;
+                    }
                     far_.push_back(merged);
                     add(n + static_cast<std::uint32_t>(far_.size() - 1), merged, pixelsPerUnit);
-                    ++k;
                     continue;
                 }
             }

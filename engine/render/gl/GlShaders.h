@@ -38,8 +38,9 @@ layout(location = 8) in vec3 iN1;
 layout(location = 9) in vec3 iN2;
 layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iEmission;
+layout(location = 12) in vec4 iBand;  // a far figure's banded box: the band's colour and where it starts
 uniform mat4 uViewProj;
-uniform int uCapsule;
+uniform int uCapsule;  // 1 capsules, 2 banded boxes
 uniform vec3 uCameraPos;
 uniform vec3 uCameraForward;
 uniform vec3 uAmbientSky;
@@ -65,10 +66,14 @@ void main() {
     mat4 M = mat4(iM0, iM1, iM2, iM3);
     vec3 p = aPos;
     vec3 n = aNormal;
+    vec3 albedo = iColor.rgb;
     if (uCapsule == 1) {
         vec3 s = columnScale(iM0, iM1, iM2);
         p = capsulePoint(aPos, aCap, capsuleEndRadius(s));
         n = aPos * 2.0 * s;
+    } else if (uCapsule == 2) {
+        if (aCap > 0.5 && aCap < 2.5) p.y = iBand.w;
+        if (aCap > 1.5) albedo = iBand.rgb;
     }
     vec4 w = M * vec4(p, 1.0);
     vec3 wn = normalize(mat3(iN0, iN1, iN2) * n);
@@ -82,15 +87,15 @@ void main() {
             else light += c;
         }
     }
-    vLit = vec4(iColor.rgb * light + iEmission.rgb, iColor.a);
-    vSun = iColor.rgb * sun;
+    vLit = vec4(albedo * light + iEmission.rgb, iColor.a);
+    vSun = albedo * sun;
     vShadow0 = (uShadowMatrix[0] * vec4(w.xyz + wn * uShadowNormalOffset[0], 1.0)).xyz;
     vShadow1 = (uShadowMatrix[1] * vec4(w.xyz + wn * uShadowNormalOffset[1], 1.0)).xyz;
     vDepth = dot(w.xyz - uCameraPos, uCameraForward);
 #ifdef LOCAL_LIGHTS
     vWorld = w.xyz;
     vNormal = wn;
-    vAlbedo = (vFlags & 2) == 0 ? iColor.rgb : vec3(0.0);
+    vAlbedo = (vFlags & 2) == 0 ? albedo : vec3(0.0);
 #endif
     gl_Position = uViewProj * w;
 }

@@ -22,11 +22,12 @@ void addQuad(MeshData& m, std::uint32_t a, std::uint32_t b, std::uint32_t c, std
     m.indices.insert(m.indices.end(), {a, b, c, a, c, d});
 }
 
+struct Face {
+    Vec3 n, u, v;  // normal and the two in-plane axes, u x v = n
+};
+
 MeshData box() {
     MeshData m;
-    struct Face {
-        Vec3 n, u, v;  // normal and the two in-plane axes, u x v = n
-    };
     const Face faces[] = {
         {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
         {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
@@ -39,6 +40,44 @@ MeshData box() {
         addVertex(m, c + f.u * 0.5f - f.v * 0.5f, f.n);
         addVertex(m, c + f.u * 0.5f + f.v * 0.5f, f.n);
         addVertex(m, c - f.u * 0.5f + f.v * 0.5f, f.n);
+        addQuad(m, base, base + 1, base + 2, base + 3);
+    }
+    return m;
+}
+
+// A box whose sides are cut in two across local Y, for a far figure drawn as one box with a band
+// of a second colour at the top (its head). Each vertex's tag says where it goes in the shader:
+// 0 as it is, 1 to the band's height in the first colour, 2 to the band's height in the band's
+// colour, 3 as it is in the band's colour. Drawn without moving (the cut at the middle), it is
+// the plain box.
+MeshData bandedBox() {
+    MeshData m;
+    const Vec3 sides[4][2] = {{{1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {-1, 0, 0}}, {{-1, 0, 0}, {0, 0, -1}}, {{0, 0, -1}, {1, 0, 0}}};
+    for (const auto& side : sides) {
+        const Vec3 n = side[0], u = side[1];  // u runs counter-clockwise seen from outside with +Y up
+        const Vec3 c = n * 0.5f;
+        // Lower half then upper half, each a quad wound counter-clockwise from outside.
+        const float tags[2][2] = {{0, 1}, {2, 3}};
+        const float ys[2][2] = {{-0.5f, 0}, {0, 0.5f}};
+        for (int half = 0; half < 2; ++half) {
+            const auto base = static_cast<std::uint32_t>(m.vertices.size());
+            const float y0 = ys[half][0], y1 = ys[half][1];
+            addVertex(m, c - u * 0.5f + Vec3{0, y0, 0}, n, tags[half][0]);
+            addVertex(m, c - u * 0.5f + Vec3{0, y1, 0}, n, tags[half][1]);
+            addVertex(m, c + u * 0.5f + Vec3{0, y1, 0}, n, tags[half][1]);
+            addVertex(m, c + u * 0.5f + Vec3{0, y0, 0}, n, tags[half][0]);
+            addQuad(m, base, base + 1, base + 2, base + 3);
+        }
+    }
+    const Face caps[] = {{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}};
+    for (const Face& f : caps) {
+        const auto base = static_cast<std::uint32_t>(m.vertices.size());
+        const Vec3 c = f.n * 0.5f;
+        const float tag = f.n.y > 0 ? 3.0f : 0.0f;
+        addVertex(m, c - f.u * 0.5f - f.v * 0.5f, f.n, tag);
+        addVertex(m, c + f.u * 0.5f - f.v * 0.5f, f.n, tag);
+        addVertex(m, c + f.u * 0.5f + f.v * 0.5f, f.n, tag);
+        addVertex(m, c - f.u * 0.5f + f.v * 0.5f, f.n, tag);
         addQuad(m, base, base + 1, base + 2, base + 3);
     }
     return m;
@@ -142,7 +181,7 @@ MeshData plane() {
 MeshData buildPrimitiveMesh(PrimitiveType type, int detail) {
     const Detail& d = kDetails[std::clamp(detail, 0, kPrimitiveDetails - 1)];
     switch (type) {
-        case PrimitiveType::Box: return box();
+        case PrimitiveType::Box: return detail == kBandedBoxDetail ? bandedBox() : box();
         case PrimitiveType::Sphere: return sphere(d);
         case PrimitiveType::Cylinder: return cylinder(d);
         case PrimitiveType::Capsule: return capsule(d);

@@ -27,8 +27,12 @@ struct MeshData {
 };
 
 // Round shapes come in kPrimitiveDetails levels, 0 the finest: fewer segments for shapes drawn
-// small, where the difference is under a pixel (boxes and planes are the same at every level).
+// small, where the difference is under a pixel (boxes and planes are the same at every level,
+// but for the banded box below).
+// A box's second level is the banded box of far figures (see DrawDetail.h): the same box with
+// its sides cut across, so that the shader can give its top a second colour.
 constexpr int kPrimitiveDetails = 4;
+constexpr int kBandedBoxDetail = 1;
 MeshData buildPrimitiveMesh(PrimitiveType type, int detail = 0);
 
 // Radius of the sphere around the origin that holds the shape at unit scale.

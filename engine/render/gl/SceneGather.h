@@ -62,6 +62,11 @@ struct MeshInstance {
     // The object that holds this mesh's object: meshes next to each other in the list with the
     // same one are the parts of one figure (compared only, never read through).
     const GameObject* figure = nullptr;
+    // A far figure's one box only (DrawDetail.h): above bandFrom (in the box's own units, -0.5 to
+    // 0.5 along its Y) it takes the band's colour; the gathered meshes have none.
+    Color band;
+    float bandFrom = kNoBand;
+    static constexpr float kNoBand = 1.0f;
 };
 
 struct CameraView {

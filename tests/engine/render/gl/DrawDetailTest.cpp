@@ -74,6 +74,88 @@ TEST(DrawDetail, StackedBoxesOfOneLookMergeIntoTheBoxThatHoldsBoth) {
     EXPECT_FALSE(mergeStacked(legs, sphere, body));
 }
 
+TEST(DrawDetail, AHeadOnTopOfTheBodyBecomesItsBoxsBandAndNothingElseDoes) {
+    // A zombie's merged legs and torso, turned, and its head.
+    const Vec3 at{3, 0, -7};
+    const Color clothes = Color::FromBytes(90, 60, 120), skin = Color::FromBytes(200, 180, 150);
+    const MeshInstance body = box(at + Vec3{0, 0.745f, 0}, {0.44f, 1.49f, 0.3f}, clothes, 30);
+    auto head = [&](Vec3 offset, float size, Color c) {
+        MeshInstance h = box(at + offset, {size, size, size}, c, 30);
+        h.primitive = PrimitiveType::Sphere;
+        h.radius = 0.5f * size;
+        return h;
+    };
+    MeshInstance one;
+    ASSERT_TRUE(bandOnTop(body, head({0, 1.64f, 0.02f}, 0.32f, skin), one));
+    EXPECT_EQ(one.primitive, PrimitiveType::Box);
+    EXPECT_NEAR(one.model.column(1).magnitude(), 1.80f, 1e-4f);  // the feet to the top of the head
+    EXPECT_NEAR(one.model.column(0).magnitude(), 0.44f, 1e-4f);
+    EXPECT_NEAR(one.model.column(2).magnitude(), 0.3f, 1e-4f);
+    EXPECT_NEAR((one.center - (at + Vec3{0, 0.9f, 0})).magnitude(), 0.0f, 1e-4f);
+    EXPECT_NEAR(Vec3::Dot(one.model.column(0).normalized(), body.model.column(0).normalized()), 1.0f, 1e-5f);
+    // The band starts at the torso's top, 1.49 m up: (1.49 - 0.9) / 1.8 of the box above its middle.
+    EXPECT_NEAR(one.bandFrom, (1.49f - 0.9f) / 1.8f, 1e-4f);
+    EXPECT_EQ(one.color.r, clothes.r);
+    EXPECT_EQ(one.band.r, skin.r);
+    EXPECT_EQ(one.band.g, skin.g);
+    EXPECT_GE(one.radius, 0.5f * 1.8f);
+    EXPECT_EQ(body.bandFrom, MeshInstance::kNoBand);
+
+    struct Case {
+        const char* what;
+        MeshInstance top;
+    };
+    MeshInstance glowing = head({0, 1.64f, 0.02f}, 0.32f, skin);
+    glowing.emission = Color{0.5f, 0, 0, 1};
+    MeshInstance seeThrough = head({0, 1.64f, 0.02f}, 0.32f, skin);
+    seeThrough.transparent = true;
+    const Case apart[] = {
+        {"floating above", head({0, 1.9f, 0}, 0.32f, skin)},
+        {"beside the body", head({0.4f, 1.64f, 0}, 0.32f, skin)},
+        {"much wider than the body", head({0, 1.89f, 0}, 0.8f, skin)},
+        {"inside the body", head({0, 1.0f, 0}, 0.32f, skin)},
+        {"another finish", glowing},
+        {"see-through", seeThrough},
+    };
+    for (const Case& c : apart) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(bandOnTop(body, c.top, one));
+    }
+    // Only a box takes a band, and only once.
+    MeshInstance round = body;
+    round.primitive = PrimitiveType::Capsule;
+    EXPECT_FALSE(bandOnTop(round, head({0, 1.64f, 0.02f}, 0.32f, skin), one));
+    ASSERT_TRUE(bandOnTop(body, head({0, 1.64f, 0.02f}, 0.32f, skin), one));
+    const MeshInstance banded = one;
+    EXPECT_FALSE(bandOnTop(banded, head({0, 1.95f, 0.02f}, 0.3f, skin), one));
+}
+
+TEST(DrawDetail, TheBandedBoxIsTheBoxCutAcrossItsSides) {
+    // Unmoved (as the shadow maps draw it) it covers the box; its tags say which vertices move
+    // to the band's height and which take its colour.
+    const MeshData banded = buildPrimitiveMesh(PrimitiveType::Box, kBandedBoxDetail);
+    const MeshData plain = buildPrimitiveMesh(PrimitiveType::Box, 0);
+    EXPECT_EQ(banded.indices.size(), plain.indices.size() + 4 * 6);
+    int moved = 0, bandColoured = 0;
+    for (const MeshVertex& v : banded.vertices) {
+        const int tag = static_cast<int>(v.cap);
+        ASSERT_TRUE(tag >= 0 && tag <= 3);
+        if (tag == 1 || tag == 2) {
+            ++moved;
+            EXPECT_EQ(v.py, 0.0f);  // the cut, in the middle
+        }
+        if (tag >= 2) ++bandColoured;
+        if (tag == 3) {
+            EXPECT_EQ(v.py, 0.5f);  // the top and the upper sides' top edge
+        }
+        if (v.py == -0.5f) {
+            EXPECT_EQ(tag, 0);  // the bottom stays in the first colour
+        }
+    }
+    EXPECT_EQ(moved, 16);            // two edges of each side's two halves
+    EXPECT_EQ(bandColoured, 8 + 8 + 4);  // the upper halves and the top
+}
+
 TEST(DrawDetail, OnlyPartsThinnerThanAPixelOnBothNarrowSidesAreThin) {
     const MeshInstance arm = box({0, 1.36f, 0.3f}, {0.1f, 0.1f, 0.6f});
     EXPECT_FALSE(thinPart(arm, 50));   // 5 pixels across

@@ -91,6 +91,8 @@ def run_once(game, args, tag):
     root = os.path.dirname(os.path.dirname(os.path.dirname(game)))  # <tree>/build/play/courier
     cmd = [game, "--script", script, "--dt", str(dt), "--prefs", os.path.join(work, "prefs.db"),
            "--seed", str(args.seed), "--assets", os.path.join(root, "assets")]
+    if "--verbose" in subprocess.run([game, "--help"], capture_output=True, text=True).stdout:
+        cmd.append("--verbose")  # newer builds keep info lines (the screenshots') off the terminal otherwise
     proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, cwd=root)
     stamps, zombies = {}, None
     for line in proc.stdout:

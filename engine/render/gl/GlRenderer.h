@@ -181,7 +181,8 @@ private:
         float strength = 1;
         float distance = 0;
         std::array<float, kShadowCascades> texelWorld{};
-        std::array<Mat4, kShadowCascades> matrix;  // world to shadow-map coordinates (0..1)
+        std::array<Mat4, kShadowCascades> matrix;  // world to shadow-map coordinates (0..extent)
+        std::array<float, kShadowCascades> extent{};  // the share of its layer's side a map takes
     };
     struct FieldCaret {
         bool placed = false;

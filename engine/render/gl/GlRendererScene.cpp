@@ -223,6 +223,7 @@ void GlRenderer::setSceneUniforms(const Program& p, const CameraView& cam, const
     glBindTexture(GL_TEXTURE_2D_ARRAY, shadowTex_);
     glUniformMatrix4fv(p.loc("uShadowMatrix"), kShadowCascades, GL_FALSE, shadow_.matrix[0].data());
     glUniform1i(p.loc("uShadowSoft"), shadow_.soft ? 1 : 0);
+    glUniform1fv(p.loc("uShadowExtent"), kShadowCascades, shadow_.extent.data());
     glUniform1f(p.loc("uShadowTexel"), shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
     glUniform1f(p.loc("uShadowStrength"), shadow_.strength);
     glUniform1f(p.loc("uShadowDistance"), std::max(shadow_.distance, 1e-3f));

@@ -95,7 +95,6 @@ void GlRenderer::renderShadowMap(const CameraView& cam, float fovY, float aspect
     const float ty = std::tan(fovY * Mathf::Deg2Rad * 0.5f), tx = ty * aspect;
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, size, size);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     // Only the faces turned away from the light go into the map: half the work for closed
@@ -160,12 +159,17 @@ void GlRenderer::renderShadowMap(const CameraView& cam, float fovY, float aspect
         const float x0 = std::max(slice.lo.x, casters.lo.x), x1 = std::min(slice.hi.x, casters.hi.x);
         const float y0 = std::max(slice.lo.y, casters.lo.y), y1 = std::min(slice.hi.y, casters.hi.y);
 
+        // The far slices' maps take a corner of their layer, a half of its side: their shadows
+        // are small on the screen, and each texel there is work for every caster drawn.
+        const int mapSize = k == 0 ? size : std::max(size / 2, 1);
+        const float mapShare = static_cast<float>(mapSize) / static_cast<float>(size);
+
         // Half-sizes in steps and a centre on whole texels, so that the shadows neither swim
         // nor crawl as the view moves; a few texels more on each side for the filter.
-        const float margin = 1.0f + 2.0f * kShadowMarginTexels / static_cast<float>(size);
+        const float margin = 1.0f + 2.0f * kShadowMarginTexels / static_cast<float>(mapSize);
         const float hw = casters.empty() ? 1.0f : steppedHalfSize(0.5f * (x1 - x0) * margin);
         const float hh = casters.empty() ? 1.0f : steppedHalfSize(0.5f * (y1 - y0) * margin);
-        const float texelX = 2.0f * hw / static_cast<float>(size), texelY = 2.0f * hh / static_cast<float>(size);
+        const float texelX = 2.0f * hw / static_cast<float>(mapSize), texelY = 2.0f * hh / static_cast<float>(mapSize);
         const float cx = std::floor(0.5f * (x0 + x1) / texelX) * texelX;
         const float cy = std::floor(0.5f * (y0 + y1) / texelY) * texelY;
         const float front = std::min(slice.lo.z, casters.lo.z) - 1.0f, back = slice.hi.z + 1.0f;
@@ -178,6 +182,7 @@ void GlRenderer::renderShadowMap(const CameraView& cam, float fovY, float aspect
         const Mat4 viewProj = Mat4::ortho(-hw, hw, -hh, hh, 0.0f, back - front) * lightView.view();
 
         glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, shadowTex_, 0, k);
+        glViewport(0, 0, mapSize, mapSize);
         glClear(GL_DEPTH_BUFFER_BIT);
         if (!casters.empty()) {
             // Each caster at the detail its size in texels calls for.
@@ -191,7 +196,8 @@ void GlRenderer::renderShadowMap(const CameraView& cam, float fovY, float aspect
             glUniformMatrix4fv(viewProjLoc, 1, GL_FALSE, viewProj.data());
             drawInstances(depthProg_);
         }
-        shadow_.matrix[static_cast<size_t>(k)] = bias * viewProj;
+        shadow_.matrix[static_cast<size_t>(k)] = Mat4::scale({mapShare, mapShare, 1.0f}) * bias * viewProj;
+        shadow_.extent[static_cast<size_t>(k)] = mapShare;
         shadow_.texelWorld[static_cast<size_t>(k)] = std::max(texelX, texelY);
     }
     glCullFace(GL_BACK);

@@ -134,6 +134,7 @@ uniform int uShadowLight;     // 0 when the first directional light casts shadow
 uniform sampler2DArrayShadow uShadowMap;  // one layer per slice of the view
 uniform int uShadowSoft;
 uniform float uShadowTexel;
+uniform float uShadowExtent[2];  // each map's share of its layer's side, from the corner at 0
 uniform float uShadowStrength;
 uniform float uShadowDistance;
 
@@ -151,9 +152,9 @@ float filtered(vec3 c, float layer) {
 }
 
 // Inside a map, with room for the filter's taps.
-bool covers(vec3 c) {
+bool covers(vec3 c, float extent) {
     float m = 3.0 * uShadowTexel;
-    return c.z < 1.0 && c.x > m && c.x < 1.0 - m && c.y > m && c.y < 1.0 - m;
+    return c.z < 1.0 && c.x > m && c.x < extent - m && c.y > m && c.y < extent - m;
 }
 
 float shadowAt(float depth) {
@@ -161,8 +162,8 @@ float shadowAt(float depth) {
     if (fade <= 0.0) return 1.0;
     // The finest map that holds the point.
     float lit;
-    if (covers(vShadow0)) lit = filtered(vShadow0, 0.0);
-    else if (covers(vShadow1)) lit = filtered(vShadow1, 1.0);
+    if (covers(vShadow0, uShadowExtent[0])) lit = filtered(vShadow0, 0.0);
+    else if (covers(vShadow1, uShadowExtent[1])) lit = filtered(vShadow1, 1.0);
     else return 1.0;
     return mix(1.0, mix(1.0, lit, uShadowStrength), fade);
 }

@@ -268,7 +268,10 @@ void GlRenderer::render(World& world, int width, int height) {
     const bool direct = samples <= 1 && sw == width && sh == height;
     ensureTarget(final_, width, height, 0, direct, true);
     if (!direct) ensureTarget(scene_, sw, sh, samples > 1 ? samples : 0, true, samples <= 1);
-    if (samples > 1) ensureTarget(resolve_, sw, sh, 0, false, true);
+    // A multisampled view at full size resolves straight into the frame image; at another size
+    // it resolves first, then scales.
+    const bool fullSize = sw == width && sh == height;
+    if (samples > 1 && !fullSize) ensureTarget(resolve_, sw, sh, 0, false, true);
     sceneFbo_ = direct ? final_.fbo : scene_.fbo;
 
     const double gatherStart = threadCpuMs();
@@ -302,16 +305,22 @@ void GlRenderer::render(World& world, int width, int height) {
     // Otherwise: resolve and scale the 3D picture into the frame image.
     if (!direct) {
         GLuint from = scene_.fbo;
-        if (samples > 1) {
+        if (samples > 1 && fullSize) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, final_.fbo);
+            glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        } else if (samples > 1) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_.fbo);
             glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
             from = resolve_.fbo;
         }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, final_.fbo);
-        glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                          (sw == width && sh == height) ? GL_NEAREST : GL_LINEAR);
+        if (samples <= 1 || !fullSize) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, final_.fbo);
+            glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                              fullSize ? GL_NEAREST : GL_LINEAR);
+        }
     }
 
     renderUi(world, width, height);

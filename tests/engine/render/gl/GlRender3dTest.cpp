@@ -245,6 +245,30 @@ TEST_F(GlRender3d, MainLightCastsShadowsAsTheQualitySettingsAllow) {
     EXPECT_LE(distance(p.at(under.first, under.second), {255, 255, 255}), 2);
 }
 
+TEST_F(GlRender3d, AFarSlabsShadowFallsUnderItAsANearOnesDoes) {
+    // One slab near the camera (the near map) and one far down the view (the far map, drawn in a
+    // corner of its layer): each shadow lies right under its slab, the ground beside both lit.
+    render->settings.ambientLight = Color{0.3f, 0.3f, 0.3f};
+    load(scene({camera("", R"({"position": [0, 10, -10], "euler": [20, 0, 0]})"),
+                mesh("Ground", "Plane", "materials/t-white.mat.json", R"({"scale": [300, 1, 300]})"),
+                mesh("Near", "Box", "materials/t-red.mat.json", R"({"position": [0, 4, 6], "scale": [3, 0.2, 3]})"),
+                mesh("Far", "Box", "materials/t-red.mat.json", R"({"position": [0, 4, 45], "scale": [8, 0.2, 8]})"),
+                R"({"name": "Sun", "transform": {"euler": [90, 0, 0]},
+                    "components": [{"type": "Light", "lightType": "Directional", "intensity": 0.7,
+                                    "shadows": "Hard", "shadowStrength": 1}]})"}));
+    render->settings.sun = obj("Sun")->getComponent<Light>();
+    render->quality.shadows = ShadowQuality::All;
+    render->quality.shadowDistance = 100;
+    const Picture p = draw();
+    const Rgb shade = toRgb(Color{0.3f, 0.3f, 0.3f});
+    for (float z : {6.0f, 45.0f}) {
+        SCOPED_TRACE(z);
+        const auto under = project({0, 0, z}), beside = project({z > 20 ? 14.0f : 6.0f, 0, z});
+        EXPECT_LE(distance(p.at(under.first, under.second), shade), 3) << p.at(under.first, under.second);
+        EXPECT_LE(distance(p.at(beside.first, beside.second), {255, 255, 255}), 2) << p.at(beside.first, beside.second);
+    }
+}
+
 TEST_F(GlRender3d, ShadowEdgesAreSmoothAndSoftShadowsHaveTheWiderEdge) {
     // A long bar high above the camera, turned against the shadow map's axes, throws a straight
     // shadow edge across a wide ground, with the sun straight down (at 1280 x 720). The ground is
@@ -406,6 +430,28 @@ long long verticesOf(PrimitiveType p, int detail = 0) {
     return static_cast<long long>(buildPrimitiveMesh(p, detail).vertices.size());
 }
 }  // namespace
+
+TEST_F(GlRender3d, MultisampledViewsReachTheFrameAtFullSizeAndScaled) {
+    // A red box in the middle, black around: the picture is the same whether the view is
+    // drawn straight, multisampled at full size (resolved into the frame at once) or multisampled
+    // at another size (resolved, then scaled).
+    load(scene({camera(), mesh("Seen", "Box", "materials/t-red.mat.json", R"({"position": [0, 0, 6]})")}));
+    struct Case {
+        int msaa;
+        float scale;
+    };
+    for (const Case c : {Case{1, 1.0f}, Case{2, 1.0f}, Case{4, 1.0f}, Case{2, 0.5f}}) {
+        SCOPED_TRACE(fmt::format("{} samples at {} of the size", c.msaa, c.scale));
+        auto pipeline = std::make_shared<RenderPipelineAsset>();
+        pipeline->msaa = c.msaa;
+        pipeline->renderScale = c.scale;
+        render->quality.setRenderPipeline(pipeline);
+        const Picture p = draw();
+        EXPECT_LE(distance(p.at(kWidth / 2, kHeight / 2), toRgb(kRed)), 2) << p.at(kWidth / 2, kHeight / 2);
+        EXPECT_LE(distance(p.at(4, 4), {0, 0, 0}), 2) << p.at(4, 4);
+    }
+    render->quality.setRenderPipeline(nullptr);
+}
 
 TEST_F(GlRender3d, MeshesOutsideTheViewAreNotDrawnAndTheTotalsCountWhatIs) {
     load(scene({camera(),

@@ -146,14 +146,18 @@ void GlRenderer::drawTextRun(const void* owner, const std::string& text, const R
         last = first;
         while (last < lines.size() && lineTopOf(last) >= box.y) ++last;
     }
-    GLuint tex = glyphs_->texture();
-    for (size_t li = first; li < last; ++li) {
-        const auto [a, b] = lines[li];
+    // Where a line's pen starts: the box's left edge, or centred, or against its right edge, on a whole pixel.
+    const auto lineStart = [&](size_t li) {
         const float w = static_cast<float>(layout.lineWidths[li]);
         float pen = box.x;
         if (col == 1) pen = box.x + (box.width - w) * 0.5f;
         else if (col == 2) pen = box.x + box.width - w;
-        pen = std::round(pen);
+        return std::round(pen);
+    };
+    GLuint tex = glyphs_->texture();
+    for (size_t li = first; li < last; ++li) {
+        const auto [a, b] = lines[li];
+        float pen = lineStart(li);
         const float lineTop = lineTopOf(li);
         const float glyphTop = lineTop - inset;
         for (size_t k = a; k < b; ++k) {
@@ -179,11 +183,7 @@ void GlRenderer::drawTextRun(const void* owner, const std::string& text, const R
         // After the last line's last character, wherever that line is.
         const size_t li = lines.size() - 1;
         const auto [a, b] = lines[li];
-        const float w = static_cast<float>(layout.lineWidths[li]);
-        float pen = box.x;
-        if (col == 1) pen = box.x + (box.width - w) * 0.5f;
-        else if (col == 2) pen = box.x + box.width - w;
-        pen = std::round(pen);
+        float pen = lineStart(li);
         for (size_t k = a; k < b; ++k) pen += static_cast<float>(layout.advances[k]);
         const float lineTop = lineTopOf(li);
         caret->placed = true;

@@ -32,6 +32,12 @@ bool InFootprint(const BoxCollider& box, Vec3 point, float marginX, float margin
            std::abs(local.z) * scale.z < box.size.z * scale.z / 2 + marginZ;
 }
 
+// The root object of area `area`'s scene, loaded on top of what is loaded; null when it does not load with one root.
+GameObject* LoadAreaRoot(TestWorld& tw, int area) {
+    Scene* scene = tw.scenes.loadSceneNow("Stage" + std::to_string(area), LoadSceneMode::Additive);
+    return scene && scene->roots().size() == 1 ? scene->roots().front().get() : nullptr;
+}
+
 // Points every 0.25 m along a rival's line of waypoints.
 std::vector<Vec3> Samples(const AutoRaceCar& car) {
     std::vector<Vec3> out;
@@ -48,9 +54,9 @@ TEST(AreaRacers, EveryZoneHasRivalsThatStartBesideTheCarMissTheObstaclesAndCross
     tw.world.addSystem<PrefsStore>("");
     for (int area = 1; area <= kAreas; ++area) {
         SCOPED_TRACE(area);
-        Scene* scene = tw.scenes.loadSceneNow("Stage" + std::to_string(area), LoadSceneMode::Additive);
-        ASSERT_TRUE(scene && scene->roots().size() == 1);
-        GameObject& root = *scene->roots().front();
+        GameObject* areaRoot = LoadAreaRoot(tw, area);
+        ASSERT_NE(areaRoot, nullptr) << "the area scene loads with one root";
+        GameObject& root = *areaRoot;
         RaceManager* race = root.getComponent<RaceManager>();
         ASSERT_NE(race, nullptr) << "the area's race manager sits on its root";
         EXPECT_EQ(RaceManager::Instance.get(), race) << "created last";
@@ -116,7 +122,7 @@ TEST(AreaRacers, EveryZoneHasRivalsThatStartBesideTheCarMissTheObstaclesAndCross
                          listed.end());
         }
         EXPECT_TRUE(listed.empty()) << "the root lists only this scene's rivals";
-        tw.world.destroyScene(*scene);
+        tw.world.destroyScene(*root.scene());
     }
 }
 
@@ -149,9 +155,9 @@ TEST(AreaRacers, AtStepOneEveryRaceIsCloseAndWonByHoldingTheThrottleOnTheRoad) {
     tw.world.addSystem<PrefsStore>("");
     for (int area = 1; area <= kAreas; ++area) {
         SCOPED_TRACE(area);
-        Scene* scene = tw.scenes.loadSceneNow("Stage" + std::to_string(area), LoadSceneMode::Additive);
-        ASSERT_TRUE(scene && scene->roots().size() == 1);
-        GameObject& root = *scene->roots().front();
+        GameObject* areaRoot = LoadAreaRoot(tw, area);
+        ASSERT_NE(areaRoot, nullptr) << "the area scene loads with one root";
+        GameObject& root = *areaRoot;
         for (int z = 0; z < kZones; ++z) {
             SCOPED_TRACE("zone " + std::to_string(z));
             GameObject& zone = *root.child(z);
@@ -175,7 +181,7 @@ TEST(AreaRacers, AtStepOneEveryRaceIsCloseAndWonByHoldingTheThrottleOnTheRoad) {
                 EXPECT_LT(ahead - car->minSpeed * half * (course.goalS - course.startS) / length, 40.0f);
             }
         }
-        tw.world.destroyScene(*scene);
+        tw.world.destroyScene(*root.scene());
     }
 }
 

@@ -30,7 +30,8 @@
 // the step frame per live zombie, "arrivals/s" and "hits/s" per second of play,
 // "spawns/s", "allocs/frame" heap allocations per frame (a counting operator new),
 // "heap_B/zombie" and "rss_B/zombie" the memory the crowd adds (heap in use and
-// resident set, before the crowd and after it has settled), "playing" 1 while the
+// resident set, before the crowd and after it has settled), "large_pages" the share
+// of the resident set in large pages at the end, "playing" 1 while the
 // defence action runs at the end, "failed" 1 if the defence has failed.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -126,6 +127,20 @@ long residentBytes() {
         std::fclose(f);
     }
     return resident * sysconf(_SC_PAGESIZE);
+}
+
+// The share of the resident set the kernel backs with large pages (from /proc/self/smaps_rollup).
+double largePageShare() {
+    long rss = 0, large = 0;
+    if (FILE* f = std::fopen("/proc/self/smaps_rollup", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            std::sscanf(line, "Rss: %ld kB", &rss);
+            std::sscanf(line, "AnonHugePages: %ld kB", &large);
+        }
+        std::fclose(f);
+    }
+    return rss > 0 ? static_cast<double>(large) / static_cast<double>(rss) : 0;
 }
 
 // The frame's own processor time (the machine is shared: wall time waits for a core now and then).
@@ -311,6 +326,7 @@ void BM_DefenceSteady(benchmark::State& state) {
         frames ? static_cast<double>(gAllocations.load() - allocationsBefore) / static_cast<double>(frames) : 0;
     state.counters["heap_B/zombie"] = n ? static_cast<double>(heapCrowd) / n : 0;
     state.counters["rss_B/zombie"] = n ? static_cast<double>(rssCrowd) / n : 0;
+    state.counters["large_pages"] = largePageShare();
     state.counters["playing"] = scene.gm->isDefencePlaying ? 1 : 0;
     state.counters["failed"] = scene.defence->defenceFaild ? 1 : 0;
     const PhysicsSystem::Stats physics = scene.world.system<PhysicsSystem>()->stats();

@@ -99,6 +99,7 @@ void World::frame(double realDt) {
     // A wait built but never awaited leaves its entry behind; none survives a frame.
     conditionStash_.clear();
     awaitedStash_.clear();
+    heapPages_.keepLarge();
 }
 
 void World::queueStart(Component& c) {

@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/HeapPages.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -215,6 +216,7 @@ private:
     std::vector<Ref<Component>> pendingDestroyComponents_;
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queue_;
+    HeapPages heapPages_;
     double fixedAccumulator_ = 0;
     std::unordered_map<int, std::function<bool()>> conditionStash_;
     std::unordered_map<int, std::weak_ptr<RoutineState>> awaitedStash_;

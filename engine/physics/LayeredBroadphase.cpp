@@ -7,8 +7,8 @@ namespace physics_detail {
 namespace {
 
 constexpr btScalar kMargin = 0.6f;      // fat boxes reach this far beyond the real box
-constexpr btScalar kStretch = 10.0f;    // and this many moves ahead along the motion,
-constexpr btScalar kMaxStretch = 2.0f;  // but never further ahead than this
+constexpr btScalar kStretch = 40.0f;    // and this many moves ahead along the motion,
+constexpr btScalar kMaxStretch = 4.0f;  // but never further ahead than this
 constexpr int kLookahead = 4;
 
 using Proxy = LayeredBroadphase::Proxy;

@@ -60,24 +60,15 @@ void Dispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, 
     for (int i = 0; i < self.manifolds_.size(); ++i) self.manifolds_[i]->clearManifold();
 }
 
+// Bodies (and the triggers they carry) take their boxes here, with their motion
+// over the step; colliders without a body took theirs when they followed their
+// transforms.
 void SimWorld::updateAabbs() {
     for (auto& b : impl_.bodies) {
         if (!b.used || !b.inWorld) continue;
         updateSingleAabb(b.body.get());
         for (int cs : b.triggers) updateSingleAabb(impl_.colliders[static_cast<size_t>(cs)].object3d.get());
     }
-    // A crowd of moved colliders: the objects a few entries ahead, and then their
-    // shapes and broad-phase entries, are fetched while one is refreshed.
-    const auto& moved = impl_.movedObjects;
-    for (size_t i = 0; i < moved.size(); ++i) {
-        if (i + 8 < moved.size()) fetchLines(moved[i + 8], sizeof(btCollisionObject));
-        if (i + 4 < moved.size()) {
-            fetchLines(moved[i + 4]->getCollisionShape(), 64);
-            fetchLines(moved[i + 4]->getBroadphaseHandle(), sizeof(LayeredBroadphase::Proxy));
-        }
-        updateSingleAabb(moved[i]);
-    }
-    impl_.movedObjects.clear();
 }
 
 void SimWorld::saveKinematicState(btScalar dt) {

@@ -301,7 +301,6 @@ struct PhysicsSystem::Impl {
     int liveColliders = 0;
     int liveBodies = 0;
 
-    std::vector<btCollisionObject*> movedObjects;  // colliders without a body moved this step
     std::vector<physics_detail::PointSample> samples;
     std::vector<physics_detail::PairNow> curPairs;
     std::vector<physics_detail::PairPrev> prevPairs;

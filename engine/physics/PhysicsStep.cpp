@@ -110,7 +110,12 @@ void PhysicsSystem::Impl::prepareBodies(float dt) {
     if (i + 6 < n)
         if (const Transform* t = colliders[i + 6].transform.get()) {
             fetchLines(reinterpret_cast<const char*>(t) - 16, sizeof(Transform) + 16);
-            fetchLines(colliders[i + 6].object3d.get(), 128);
+            fetchLines(colliders[i + 6].object3d.get(), sizeof(btCollisionObject));
+        }
+    if (i + 3 < n)
+        if (const btCollisionObject* o = colliders[i + 3].object3d.get()) {
+            fetchLines(o->getCollisionShape(), 64);
+            fetchLines(o->getBroadphaseHandle(), sizeof(LayeredBroadphase::Proxy));
         }
     if (i + 3 < n)
         if (const Transform* t = colliders[i + 3].transform.get())
@@ -118,7 +123,6 @@ void PhysicsSystem::Impl::prepareBodies(float dt) {
 }
 
 void PhysicsSystem::Impl::syncColliders() {
-    movedObjects.clear();
     const size_t n = colliders.size();
     for (size_t i = 0; i < n; ++i) {
         fetchAhead(i);
@@ -154,7 +158,6 @@ void PhysicsSystem::Impl::syncColliders() {
         if (!reshaped && sp == r.lastShapePose) continue;
         o.setWorldTransform(sp);
         r.lastShapePose = sp;
-        movedObjects.push_back(&o);
         if (r.motion == Motion::Static) {
             // First move: from now on it is followed every step.
             r.motion = Motion::Moving;
@@ -163,6 +166,8 @@ void PhysicsSystem::Impl::syncColliders() {
             reshaped = true;
         }
         if (reshaped) world->refreshBroadphaseProxy(&o);
+        // Its box while the object, its shape and its broad-phase entry are at hand.
+        world->updateSingleAabb(&o);
     }
 }
 

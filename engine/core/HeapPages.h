@@ -1,0 +1,27 @@
+// Large pages for the heap. A crowd of tens of thousands of objects spreads its
+// hot fields over hundreds of megabytes; with the kernel's 4 KB pages each pass
+// over it misses the address cache on almost every object. Where the kernel
+// offers transparent huge pages on request, the heap is asked for them: the
+// part it has grown into since the last look is marked, and what was already
+// touched in a burst (a scene or a crowd made in one frame) is gathered into
+// large pages there and then. Elsewhere (another C library, another system, a
+// sanitizer's own heap) nothing happens.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class HeapPages {
+public:
+    HeapPages();
+    // Marks the heap's growth since the last call; cheap when it has not grown.
+    void keepLarge();
+
+    // Bytes of heap marked so far (0 where large pages are not asked for).
+    std::size_t markedBytes() const { return marked_ - start_; }
+
+private:
+    std::uintptr_t start_ = 0;   // first large-page boundary of the heap
+    std::uintptr_t marked_ = 0;  // the heap is marked up to here
+    bool enabled_ = false;
+};

@@ -49,12 +49,14 @@ uniform vec3 uAmbientGround;
 uniform int uDirCount;
 uniform vec3 uDirDir[4];
 uniform vec3 uDirColor[4];
+#ifdef SHADOW_TAPS
 uniform mat4 uShadowMatrix[2];
 uniform float uShadowNormalOffset[2];
-out vec4 vLit;     // colour times (ambient and the directional lights after the first), plus emission
-out vec3 vSun;     // colour times the first directional light
 out vec3 vShadow0;  // where the point falls in the shadow maps, near and far
 out vec3 vShadow1;
+#endif
+out vec4 vLit;     // colour times (ambient and the directional lights after the first), plus emission
+out vec3 vSun;     // colour times the first directional light
 out float vDepth;  // distance in front of the camera
 flat out int vFlags;
 #ifdef LOCAL_LIGHTS
@@ -89,8 +91,10 @@ void main() {
     }
     vLit = vec4(albedo * light + iEmission.rgb, iColor.a);
     vSun = albedo * sun;
+#ifdef SHADOW_TAPS
     vShadow0 = (uShadowMatrix[0] * vec4(w.xyz + wn * uShadowNormalOffset[0], 1.0)).xyz;
     vShadow1 = (uShadowMatrix[1] * vec4(w.xyz + wn * uShadowNormalOffset[1], 1.0)).xyz;
+#endif
     vDepth = dot(w.xyz - uCameraPos, uCameraForward);
 #ifdef LOCAL_LIGHTS
     vWorld = w.xyz;
@@ -116,8 +120,6 @@ float fogFactor(float d) {
 inline constexpr const char* kMeshFragment = R"(
 in vec4 vLit;
 in vec3 vSun;
-in vec3 vShadow0;
-in vec3 vShadow1;
 in float vDepth;
 flat in int vFlags;
 #ifdef LOCAL_LIGHTS
@@ -130,9 +132,15 @@ uniform vec4 uLocalDir[8];    // spot direction, cos(half cone); w < -1.5 for a 
 uniform vec3 uLocalColor[8];
 #endif
 out vec4 fragColor;
-uniform int uShadowLight;     // 0 when the first directional light casts shadows, -1 for none
+
+// The variants with the main light's shadows: SHADOW_TAPS lookups a fragment, 1 hard, 4 soft.
+// A software rasterizer (llvmpipe) shades pixels in groups and runs both sides of every branch,
+// texture lookups included, so each lookup written here is paid for by every fragment: the map
+// is chosen by arithmetic and read once, and the kind of shadow is a variant, not a branch.
+#ifdef SHADOW_TAPS
+in vec3 vShadow0;
+in vec3 vShadow1;
 uniform sampler2DArrayShadow uShadowMap;  // one layer per slice of the view
-uniform int uShadowSoft;
 uniform float uShadowTexel;
 uniform float uShadowExtent[2];  // each map's share of its layer's side, from the corner at 0
 uniform float uShadowStrength;
@@ -143,12 +151,15 @@ uniform float uShadowDistance;
 // texel wide, without steps. Soft shadows take 2 x 2 lookups half a texel apart: a tent
 // over 3 x 3 texels, an edge about twice as wide.
 float filtered(vec3 c, float layer) {
-    if (uShadowSoft == 0) return texture(uShadowMap, vec4(c.xy, layer, c.z));
+#if SHADOW_TAPS == 1
+    return texture(uShadowMap, vec4(c.xy, layer, c.z));
+#else
     vec2 o = vec2(0.5 * uShadowTexel);
     return 0.25 * (texture(uShadowMap, vec4(c.xy + vec2(-o.x, -o.y), layer, c.z)) +
                    texture(uShadowMap, vec4(c.xy + vec2(o.x, -o.y), layer, c.z)) +
                    texture(uShadowMap, vec4(c.xy + vec2(-o.x, o.y), layer, c.z)) +
                    texture(uShadowMap, vec4(c.xy + vec2(o.x, o.y), layer, c.z)));
+#endif
 }
 
 // Inside a map, with room for the filter's taps.
@@ -157,20 +168,22 @@ bool covers(vec3 c, float extent) {
     return c.z < 1.0 && c.x > m && c.x < extent - m && c.y > m && c.y < extent - m;
 }
 
+// The finest map that holds the point; lit outside both and past the shadow distance.
 float shadowAt(float depth) {
     float fade = clamp((uShadowDistance - depth) / (0.1 * uShadowDistance), 0.0, 1.0);
-    if (fade <= 0.0) return 1.0;
-    // The finest map that holds the point.
-    float lit;
-    if (covers(vShadow0, uShadowExtent[0])) lit = filtered(vShadow0, 0.0);
-    else if (covers(vShadow1, uShadowExtent[1])) lit = filtered(vShadow1, 1.0);
-    else return 1.0;
-    return mix(1.0, mix(1.0, lit, uShadowStrength), fade);
+    bool nearMap = covers(vShadow0, uShadowExtent[0]);
+    bool inside = nearMap || covers(vShadow1, uShadowExtent[1]);
+    float lit = filtered(nearMap ? vShadow0 : vShadow1, nearMap ? 0.0 : 1.0);
+    return inside ? mix(1.0, mix(1.0, lit, uShadowStrength), fade) : 1.0;
 }
+#endif
 
 void main() {
-    // Only where the sun reaches anyway (faces turned away need no lookup).
-    float shadow = (uShadowLight == 0 && (vFlags & 1) != 0 && dot(vSun, vSun) > 0.0) ? shadowAt(vDepth) : 1.0;
+    float shadow = 1.0;
+#ifdef SHADOW_TAPS
+    // Where the sun reaches (a GPU skips the lookup on faces turned away).
+    if ((vFlags & 1) != 0 && dot(vSun, vSun) > 0.0) shadow = shadowAt(vDepth);
+#endif
     vec3 col = vLit.rgb + vSun * shadow;
 #ifdef LOCAL_LIGHTS
     vec3 n = normalize(vNormal);

@@ -217,14 +217,15 @@ TEST_F(GlRender3d, MainLightCastsShadowsAsTheQualitySettingsAllow) {
         LightShadows light;
         bool castsOnGround;
         bool castsFromSlab;
+        int lookups;  // map lookups a lit fragment makes: each one costs every fragment on llvmpipe
     };
     const Case cases[] = {
-        {"soft", ShadowQuality::All, LightShadows::Soft, true, true},
-        {"hard", ShadowQuality::All, LightShadows::Hard, true, true},
-        {"hard only", ShadowQuality::HardOnly, LightShadows::Soft, true, true},
-        {"quality off", ShadowQuality::Disable, LightShadows::Soft, false, true},
-        {"light without shadows", ShadowQuality::All, LightShadows::None, false, true},
-        {"slab does not cast", ShadowQuality::All, LightShadows::Hard, false, false},
+        {"soft", ShadowQuality::All, LightShadows::Soft, true, true, 4},
+        {"hard", ShadowQuality::All, LightShadows::Hard, true, true, 1},
+        {"hard only", ShadowQuality::HardOnly, LightShadows::Soft, true, true, 1},
+        {"quality off", ShadowQuality::Disable, LightShadows::Soft, false, true, 0},
+        {"light without shadows", ShadowQuality::All, LightShadows::None, false, true, 0},
+        {"slab does not cast", ShadowQuality::All, LightShadows::Hard, false, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,6 +237,7 @@ TEST_F(GlRender3d, MainLightCastsShadowsAsTheQualitySettingsAllow) {
         EXPECT_LE(distance(lit, {255, 255, 255}), 2) << lit;
         const Rgb expected = c.castsOnGround && c.castsFromSlab ? toRgb(Color{0.3f, 0.3f, 0.3f}) : lit;
         EXPECT_LE(distance(shade, expected), 3) << shade;
+        EXPECT_EQ(renderer->stats().shadowLookups, c.lookups);
     }
     // The shadows end at the shadow distance.
     render->quality.shadows = ShadowQuality::All;

@@ -79,7 +79,7 @@ std::string withFog(const char* body, const char* defines = "") {
     return std::string("#version 330 core\n") + defines + glsl::kFogFunction + body;
 }
 std::string meshVertex(const char* body, const char* defines) {
-    return std::string("#version 330 core\n") + defines + glsl::kCapsuleFunctions + body;
+    return withFog(glsl::kCapsuleFunctions, defines) + body;
 }
 }  // namespace
 
@@ -165,8 +165,8 @@ bool GlRenderer::buildPrograms() {
     const ProgramSource sources[] = {
         {&depthProg_, meshVertex(glsl::kDepthVertex, ""), glsl::kDepthFragment},
         {&skyProg_, glsl::kSkyVertex, glsl::kSkyFragment},
-        {&trailProg_, glsl::kTrailVertex, withFog(glsl::kTrailFragment)},
-        {&particleProg_, glsl::kParticleVertex, withFog(glsl::kParticleFragment)},
+        {&trailProg_, withFog(glsl::kTrailVertex), withFog(glsl::kTrailFragment)},
+        {&particleProg_, withFog(glsl::kParticleVertex), withFog(glsl::kParticleFragment)},
         {&uiProg_, glsl::kUiVertex, glsl::kUiFragment},
     };
     for (const ProgramSource& s : sources) {

@@ -58,6 +58,7 @@ out vec3 vShadow1;
 out vec4 vLit;     // colour times (ambient and the directional lights after the first), plus emission
 out vec3 vSun;     // colour times the first directional light
 out float vDepth;  // distance in front of the camera
+out float vFog;    // its fog argument
 flat out int vFlags;
 #ifdef LOCAL_LIGHTS
 out vec3 vWorld;
@@ -96,6 +97,7 @@ void main() {
     vShadow1 = (uShadowMatrix[1] * vec4(w.xyz + wn * uShadowNormalOffset[1], 1.0)).xyz;
 #endif
     vDepth = dot(w.xyz - uCameraPos, uCameraForward);
+    vFog = fogArgument(vDepth);
 #ifdef LOCAL_LIGHTS
     vWorld = w.xyz;
     vNormal = wn;
@@ -105,15 +107,19 @@ void main() {
 }
 )";
 
+// Fog in two halves: a vertex stage passes fogArgument() of the view depth on (it is affine in
+// the depth, so it interpolates exactly), the fragment takes fogFactor() of it. One exponential
+// whatever the mode: a software rasterizer works out every mode's branch on every fragment.
 inline constexpr const char* kFogFunction = R"(
 uniform int uFogMode;      // 0 off, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;   // start, end, density
-float fogFactor(float d) {
-    if (uFogMode == 1) return clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
-    if (uFogMode == 2) return clamp(exp(-uFogParams.z * d), 0.0, 1.0);
-    if (uFogMode == 3) { float x = uFogParams.z * d; return clamp(exp(-x * x), 0.0, 1.0); }
-    return 1.0;
+float fogArgument(float d) {
+    return uFogMode == 1 ? (uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4) : uFogParams.z * d;
+}
+float fogFactor(float a) {
+    float e = exp(-(uFogMode == 3 ? a * a : a));
+    return uFogMode == 0 ? 1.0 : clamp(uFogMode == 1 ? a : e, 0.0, 1.0);
 }
 )";
 
@@ -121,6 +127,7 @@ inline constexpr const char* kMeshFragment = R"(
 in vec4 vLit;
 in vec3 vSun;
 in float vDepth;
+in float vFog;
 flat in int vFlags;
 #ifdef LOCAL_LIGHTS
 in vec3 vWorld;
@@ -202,7 +209,7 @@ void main() {
         col += vAlbedo * uLocalColor[i] * max(dot(n, L), 0.0) * att;
     }
 #endif
-    fragColor = vec4(mix(uFogColor, col, fogFactor(vDepth)), vLit.a);
+    fragColor = vec4(mix(uFogColor, col, fogFactor(vFog)), vLit.a);
 }
 )";
 
@@ -250,31 +257,31 @@ void main() {
 )";
 
 // Trails: world-space triangles with a colour per vertex.
-inline constexpr const char* kTrailVertex = R"(#version 330 core
+inline constexpr const char* kTrailVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
 uniform vec3 uCameraForward;
-out float vDepth;
+out float vFog;
 out vec4 vColor;
 void main() {
-    vDepth = dot(aPos - uCameraPos, uCameraForward);
+    vFog = fogArgument(dot(aPos - uCameraPos, uCameraForward));
     vColor = aColor;
     gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 inline constexpr const char* kTrailFragment = R"(
-in float vDepth;
+in float vFog;
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(mix(uFogColor, vColor.rgb, fogFactor(vDepth)), vColor.a);
+    fragColor = vec4(mix(uFogColor, vColor.rgb, fogFactor(vFog)), vColor.a);
 }
 )";
 
 // Particles: round points sized in world units.
-inline constexpr const char* kParticleVertex = R"(#version 330 core
+inline constexpr const char* kParticleVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in float aSize;
@@ -282,24 +289,24 @@ uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
 uniform vec3 uCameraForward;
 uniform float uPointScale;   // pixels per world unit at distance 1
-out float vDepth;
+out float vFog;
 out vec4 vColor;
 void main() {
-    vDepth = dot(aPos - uCameraPos, uCameraForward);
+    vFog = fogArgument(dot(aPos - uCameraPos, uCameraForward));
     vColor = aColor;
     gl_Position = uViewProj * vec4(aPos, 1.0);
     gl_PointSize = clamp(aSize * uPointScale / max(gl_Position.w, 1e-3), 1.0, 256.0);
 }
 )";
 inline constexpr const char* kParticleFragment = R"(
-in float vDepth;
+in float vFog;
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
     vec2 c = gl_PointCoord * 2.0 - 1.0;
     float r2 = dot(c, c);
     if (r2 > 1.0) discard;
-    fragColor = vec4(mix(uFogColor, vColor.rgb, fogFactor(vDepth)), vColor.a * (1.0 - r2 * r2));
+    fragColor = vec4(mix(uFogColor, vColor.rgb, fogFactor(vFog)), vColor.a * (1.0 - r2 * r2));
 }
 )";
 

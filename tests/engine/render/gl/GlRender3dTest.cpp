@@ -215,7 +215,7 @@ TEST_F(GlRender3d, FogHoldsAlongAGroundThatRunsFarIntoIt) {
     struct Case {
         const char* what;
         FogMode mode;
-        float (*factor)(float depth);  // part of the material colour left
+        float (*factor)(float depth);  // share of the material colour left
     };
     const Case cases[] = {
         {"linear 10..60", FogMode::Linear, [](float z) { return std::clamp((60 - z) / 50, 0.0f, 1.0f); }},

@@ -79,7 +79,7 @@ std::string withFog(const char* body, const char* defines = "") {
     return std::string("#version 330 core\n") + defines + glsl::kFogFunction + body;
 }
 std::string meshVertex(const char* body, const char* defines) {
-    return std::string("#version 330 core\n") + defines + glsl::kCapsuleFunctions + body;
+    return withFog(glsl::kCapsuleFunctions, defines) + body;
 }
 }  // namespace
 
@@ -128,8 +128,9 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ebo);
     }
-    for (GLuint p : {meshProg_.id, meshLocalProg_.id, depthProg_.id, skyProg_.id, trailProg_.id, particleProg_.id,
-                     uiProg_.id})
+    for (const Program& p : meshProgs_)
+        if (p.id) glDeleteProgram(p.id);
+    for (GLuint p : {depthProg_.id, skyProg_.id, trailProg_.id, particleProg_.id, uiProg_.id})
         if (p) glDeleteProgram(p);
     if (skyTex_) glDeleteTextures(1, &skyTex_);
     glDeleteBuffers(1, &instanceVbo_);
@@ -150,14 +151,22 @@ bool GlRenderer::buildPrograms() {
         Program* program;
         std::string vs, fs;
     };
+    static constexpr int kTaps[kShadowKinds] = {0, 1, 4};  // none, hard, soft
+    for (size_t i = 0; i < meshProgs_.size(); ++i) {
+        Program& p = meshProgs_[i];
+        p.lit = true;
+        p.localLights = i >= kShadowKinds;
+        p.shadowTaps = kTaps[i % kShadowKinds];
+        std::string defines = p.localLights ? "#define LOCAL_LIGHTS\n" : "";
+        if (p.shadowTaps) defines += fmt::format("#define SHADOW_TAPS {}\n", p.shadowTaps);
+        p.id = link(meshVertex(glsl::kMeshVertex, defines.c_str()), withFog(glsl::kMeshFragment, defines.c_str()), error_);
+        if (!p.id) return false;
+    }
     const ProgramSource sources[] = {
-        {&meshProg_, meshVertex(glsl::kMeshVertex, ""), withFog(glsl::kMeshFragment)},
-        {&meshLocalProg_, meshVertex(glsl::kMeshVertex, "#define LOCAL_LIGHTS\n"),
-         withFog(glsl::kMeshFragment, "#define LOCAL_LIGHTS\n")},
         {&depthProg_, meshVertex(glsl::kDepthVertex, ""), glsl::kDepthFragment},
         {&skyProg_, glsl::kSkyVertex, glsl::kSkyFragment},
-        {&trailProg_, glsl::kTrailVertex, withFog(glsl::kTrailFragment)},
-        {&particleProg_, glsl::kParticleVertex, withFog(glsl::kParticleFragment)},
+        {&trailProg_, withFog(glsl::kTrailVertex), withFog(glsl::kTrailFragment)},
+        {&particleProg_, withFog(glsl::kParticleVertex), withFog(glsl::kParticleFragment)},
         {&uiProg_, glsl::kUiVertex, glsl::kUiFragment},
     };
     for (const ProgramSource& s : sources) {
@@ -165,6 +174,11 @@ bool GlRenderer::buildPrograms() {
         if (!s.program->id) return false;
     }
     return true;
+}
+
+const GlRenderer::Program& GlRenderer::meshProgram(bool localLights) const {
+    const int kind = !shadow_.active ? 0 : shadow_.soft ? 2 : 1;
+    return meshProgs_[static_cast<size_t>((localLights ? kShadowKinds : 0) + kind)];
 }
 
 void GlRenderer::buildMeshes() {

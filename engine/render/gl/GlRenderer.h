@@ -70,6 +70,7 @@ struct RenderStats {
     long long instances = 0;  // what was drawn, every pass: instances (a far figure's merged box is one)
     long long vertices = 0;   // and the vertices of their meshes
     int uiQuads = 0;
+    int shadowLookups = 0;  // shadow-map lookups a lit fragment of the main view makes (0 without shadows)
     double gatherMs = 0;  // the renderer's own CPU time reading the scene (matrices, lists, canvases)
     double frameMs = 0;   // the CPU time of the whole frame on the calling thread, the driver's share included
 };
@@ -133,6 +134,9 @@ public:
 private:
     struct Program {
         GLuint id = 0;
+        bool lit = false;          // a mesh program: takes the scene's lights
+        bool localLights = false;  // and its point and spot lights
+        int shadowTaps = 0;        // shadow-map lookups a lit fragment makes
         GLint loc(const char* name) const { return glGetUniformLocation(id, name); }
     };
     struct GpuMesh {
@@ -237,7 +241,14 @@ private:
     int width_ = 0, height_ = 0;
     GLint maxSamples_ = 1, maxTextureSize_ = 2048;
 
-    Program meshProg_, meshLocalProg_, depthProg_, skyProg_, trailProg_, particleProg_, uiProg_;
+    // The mesh programs: without shadows, with hard and with soft ones; then the same with
+    // point and spot lights.
+    static constexpr int kShadowKinds = 3;
+    std::array<Program, 2 * kShadowKinds> meshProgs_;
+    // The mesh program for this view: with the lights it needs and the shadows the main
+    // light's maps (shadow_) call for.
+    const Program& meshProgram(bool localLights) const;
+    Program depthProg_, skyProg_, trailProg_, particleProg_, uiProg_;
     static constexpr int kSkyTexels = 512;
     GLuint skyTex_ = 0;
     std::array<float, 10> skyKey_{};

@@ -148,7 +148,7 @@ void GlRenderer::setSceneUniforms(const Program& p, const CameraView& cam, const
     glUniform1i(p.loc("uFogMode"), fogMode);
     setColor3(p.loc("uFogColor"), rs.fogColor);
     glUniform3f(p.loc("uFogParams"), rs.fogStartDistance, rs.fogEndDistance, std::max(0.0f, rs.fogDensity));
-    if (p.id != meshProg_.id && p.id != meshLocalProg_.id) return;
+    if (!p.lit) return;
 
     // Ambient: one colour, or sky / equator / ground by the normal's height.
     const float ai = std::max(0.0f, rs.ambientIntensity);
@@ -169,7 +169,7 @@ void GlRenderer::setSceneUniforms(const Program& p, const CameraView& cam, const
     // Directional lights, the main light first; then point and spot lights.
     float dirs[kMaxDirLights * 3] = {}, dirColors[kMaxDirLights * 3] = {};
     float localPos[kMaxLocalLights * 4] = {}, localDir[kMaxLocalLights * 4] = {}, localColors[kMaxLocalLights * 3] = {};
-    int dirCount = 0, localCount = 0, shadowIndex = -1;
+    int dirCount = 0, localCount = 0;
     auto addDir = [&](const LightInfo& l) {
         if (dirCount >= kMaxDirLights) return;
         const size_t k = static_cast<size_t>(dirCount) * 3;
@@ -181,10 +181,7 @@ void GlRenderer::setSceneUniforms(const Program& p, const CameraView& cam, const
         dirColors[k + 2] = l.color.b;
         ++dirCount;
     };
-    if (mainLight_) {
-        if (shadow_.active) shadowIndex = 0;
-        addDir(*mainLight_);
-    }
+    if (mainLight_) addDir(*mainLight_);
     for (const LightInfo& l : gather_.lights) {
         if (&l == mainLight_) continue;
         if (l.type == LightType::Directional) {
@@ -210,19 +207,18 @@ void GlRenderer::setSceneUniforms(const Program& p, const CameraView& cam, const
     glUniform1i(p.loc("uDirCount"), dirCount);
     glUniform3fv(p.loc("uDirDir"), kMaxDirLights, dirs);
     glUniform3fv(p.loc("uDirColor"), kMaxDirLights, dirColors);
-    if (p.id == meshLocalProg_.id) {
+    if (p.localLights) {
         glUniform1i(p.loc("uLocalCount"), localCount);
         glUniform4fv(p.loc("uLocalPos"), kMaxLocalLights, localPos);
         glUniform4fv(p.loc("uLocalDir"), kMaxLocalLights, localDir);
         glUniform3fv(p.loc("uLocalColor"), kMaxLocalLights, localColors);
     }
 
-    glUniform1i(p.loc("uShadowLight"), shadowIndex);
+    if (!p.shadowTaps) return;
     glUniform1i(p.loc("uShadowMap"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D_ARRAY, shadowTex_);
     glUniformMatrix4fv(p.loc("uShadowMatrix"), kShadowCascades, GL_FALSE, shadow_.matrix[0].data());
-    glUniform1i(p.loc("uShadowSoft"), shadow_.soft ? 1 : 0);
     glUniform1fv(p.loc("uShadowExtent"), kShadowCascades, shadow_.extent.data());
     glUniform1f(p.loc("uShadowTexel"), shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
     glUniform1f(p.loc("uShadowStrength"), shadow_.strength);
@@ -294,7 +290,8 @@ void GlRenderer::renderCamera(const CameraView& cam, int vx, int vy, int vw, int
     glDisable(GL_BLEND);
     bool localLights = false;
     for (const LightInfo& l : gather_.lights) localLights = localLights || (l.type != LightType::Directional && l.range > 0);
-    const Program& mesh = localLights ? meshLocalProg_ : meshProg_;
+    const Program& mesh = meshProgram(localLights);
+    if (primaryShadows) stats_.shadowLookups = mesh.shadowTaps;
     glUseProgram(mesh.id);
     setSceneUniforms(mesh, cam, viewProj);
     drawInstances(mesh);

@@ -49,13 +49,16 @@ uniform vec3 uAmbientGround;
 uniform int uDirCount;
 uniform vec3 uDirDir[4];
 uniform vec3 uDirColor[4];
+#ifdef SHADOW_TAPS
 uniform mat4 uShadowMatrix[2];
 uniform float uShadowNormalOffset[2];
-out vec4 vLit;     // colour times (ambient and the directional lights after the first), plus emission
-out vec3 vSun;     // colour times the first directional light
 out vec3 vShadow0;  // where the point falls in the shadow maps, near and far
 out vec3 vShadow1;
+#endif
+out vec4 vLit;     // colour times (ambient and the directional lights after the first), plus emission
+out vec3 vSun;     // colour times the first directional light
 out float vDepth;  // distance in front of the camera
+out float vFog;    // its fog argument
 flat out int vFlags;
 #ifdef LOCAL_LIGHTS
 out vec3 vWorld;
@@ -89,9 +92,12 @@ void main() {
     }
     vLit = vec4(albedo * light + iEmission.rgb, iColor.a);
     vSun = albedo * sun;
+#ifdef SHADOW_TAPS
     vShadow0 = (uShadowMatrix[0] * vec4(w.xyz + wn * uShadowNormalOffset[0], 1.0)).xyz;
     vShadow1 = (uShadowMatrix[1] * vec4(w.xyz + wn * uShadowNormalOffset[1], 1.0)).xyz;
+#endif
     vDepth = dot(w.xyz - uCameraPos, uCameraForward);
+    vFog = fogArgument(vDepth);
 #ifdef LOCAL_LIGHTS
     vWorld = w.xyz;
     vNormal = wn;
@@ -101,24 +107,27 @@ void main() {
 }
 )";
 
+// Fog in two halves: a vertex stage passes fogArgument() of the view depth on (it is affine in
+// the depth, so it interpolates exactly), the fragment takes fogFactor() of it. One exponential
+// whatever the mode: a software rasterizer works out every mode's branch on every fragment.
 inline constexpr const char* kFogFunction = R"(
 uniform int uFogMode;      // 0 off, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;   // start, end, density
-float fogFactor(float d) {
-    if (uFogMode == 1) return clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
-    if (uFogMode == 2) return clamp(exp(-uFogParams.z * d), 0.0, 1.0);
-    if (uFogMode == 3) { float x = uFogParams.z * d; return clamp(exp(-x * x), 0.0, 1.0); }
-    return 1.0;
+float fogArgument(float d) {
+    return uFogMode == 1 ? (uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4) : uFogParams.z * d;
+}
+float fogFactor(float a) {
+    float e = exp(-(uFogMode == 3 ? a * a : a));
+    return uFogMode == 0 ? 1.0 : clamp(uFogMode == 1 ? a : e, 0.0, 1.0);
 }
 )";
 
 inline constexpr const char* kMeshFragment = R"(
 in vec4 vLit;
 in vec3 vSun;
-in vec3 vShadow0;
-in vec3 vShadow1;
 in float vDepth;
+in float vFog;
 flat in int vFlags;
 #ifdef LOCAL_LIGHTS
 in vec3 vWorld;
@@ -130,9 +139,15 @@ uniform vec4 uLocalDir[8];    // spot direction, cos(half cone); w < -1.5 for a 
 uniform vec3 uLocalColor[8];
 #endif
 out vec4 fragColor;
-uniform int uShadowLight;     // 0 when the first directional light casts shadows, -1 for none
+
+// The variants with the main light's shadows: SHADOW_TAPS lookups a fragment, 1 hard, 4 soft.
+// A software rasterizer (llvmpipe) shades pixels in groups and runs both sides of every branch,
+// texture lookups included, so each lookup written here is paid for by every fragment: the map
+// is chosen by arithmetic and read once, and the kind of shadow is a variant, not a branch.
+#ifdef SHADOW_TAPS
+in vec3 vShadow0;
+in vec3 vShadow1;
 uniform sampler2DArrayShadow uShadowMap;  // one layer per slice of the view
-uniform int uShadowSoft;
 uniform float uShadowTexel;
 uniform float uShadowExtent[2];  // each map's share of its layer's side, from the corner at 0
 uniform float uShadowStrength;
@@ -143,12 +158,15 @@ uniform float uShadowDistance;
 // texel wide, without steps. Soft shadows take 2 x 2 lookups half a texel apart: a tent
 // over 3 x 3 texels, an edge about twice as wide.
 float filtered(vec3 c, float layer) {
-    if (uShadowSoft == 0) return texture(uShadowMap, vec4(c.xy, layer, c.z));
+#if SHADOW_TAPS == 1
+    return texture(uShadowMap, vec4(c.xy, layer, c.z));
+#else
     vec2 o = vec2(0.5 * uShadowTexel);
     return 0.25 * (texture(uShadowMap, vec4(c.xy + vec2(-o.x, -o.y), layer, c.z)) +
                    texture(uShadowMap, vec4(c.xy + vec2(o.x, -o.y), layer, c.z)) +
                    texture(uShadowMap, vec4(c.xy + vec2(-o.x, o.y), layer, c.z)) +
                    texture(uShadowMap, vec4(c.xy + vec2(o.x, o.y), layer, c.z)));
+#endif
 }
 
 // Inside a map, with room for the filter's taps.
@@ -157,20 +175,22 @@ bool covers(vec3 c, float extent) {
     return c.z < 1.0 && c.x > m && c.x < extent - m && c.y > m && c.y < extent - m;
 }
 
+// The finest map that holds the point; lit outside both and past the shadow distance.
 float shadowAt(float depth) {
     float fade = clamp((uShadowDistance - depth) / (0.1 * uShadowDistance), 0.0, 1.0);
-    if (fade <= 0.0) return 1.0;
-    // The finest map that holds the point.
-    float lit;
-    if (covers(vShadow0, uShadowExtent[0])) lit = filtered(vShadow0, 0.0);
-    else if (covers(vShadow1, uShadowExtent[1])) lit = filtered(vShadow1, 1.0);
-    else return 1.0;
-    return mix(1.0, mix(1.0, lit, uShadowStrength), fade);
+    bool nearMap = covers(vShadow0, uShadowExtent[0]);
+    bool inside = nearMap || covers(vShadow1, uShadowExtent[1]);
+    float lit = filtered(nearMap ? vShadow0 : vShadow1, nearMap ? 0.0 : 1.0);
+    return inside ? mix(1.0, mix(1.0, lit, uShadowStrength), fade) : 1.0;
 }
+#endif
 
 void main() {
-    // Only where the sun reaches anyway (faces turned away need no lookup).
-    float shadow = (uShadowLight == 0 && (vFlags & 1) != 0 && dot(vSun, vSun) > 0.0) ? shadowAt(vDepth) : 1.0;
+    float shadow = 1.0;
+#ifdef SHADOW_TAPS
+    // Where the sun reaches (a GPU skips the lookup on faces turned away).
+    if ((vFlags & 1) != 0 && dot(vSun, vSun) > 0.0) shadow = shadowAt(vDepth);
+#endif
     vec3 col = vLit.rgb + vSun * shadow;
 #ifdef LOCAL_LIGHTS
     vec3 n = normalize(vNormal);
@@ -189,7 +209,7 @@ void main() {
         col += vAlbedo * uLocalColor[i] * max(dot(n, L), 0.0) * att;
     }
 #endif
-    fragColor = vec4(mix(uFogColor, col, fogFactor(vDepth)), vLit.a);
+    fragColor = vec4(mix(uFogColor, col, fogFactor(vFog)), vLit.a);
 }
 )";
 
@@ -237,31 +257,31 @@ void main() {
 )";
 
 // Trails: world-space triangles with a colour per vertex.
-inline constexpr const char* kTrailVertex = R"(#version 330 core
+inline constexpr const char* kTrailVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
 uniform vec3 uCameraForward;
-out float vDepth;
+out float vFog;
 out vec4 vColor;
 void main() {
-    vDepth = dot(aPos - uCameraPos, uCameraForward);
+    vFog = fogArgument(dot(aPos - uCameraPos, uCameraForward));
     vColor = aColor;
     gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 inline constexpr const char* kTrailFragment = R"(
-in float vDepth;
+in float vFog;
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(mix(uFogColor, vColor.rgb, fogFactor(vDepth)), vColor.a);
+    fragColor = vec4(mix(uFogColor, vColor.rgb, fogFactor(vFog)), vColor.a);
 }
 )";
 
 // Particles: round points sized in world units.
-inline constexpr const char* kParticleVertex = R"(#version 330 core
+inline constexpr const char* kParticleVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in float aSize;
@@ -269,24 +289,24 @@ uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
 uniform vec3 uCameraForward;
 uniform float uPointScale;   // pixels per world unit at distance 1
-out float vDepth;
+out float vFog;
 out vec4 vColor;
 void main() {
-    vDepth = dot(aPos - uCameraPos, uCameraForward);
+    vFog = fogArgument(dot(aPos - uCameraPos, uCameraForward));
     vColor = aColor;
     gl_Position = uViewProj * vec4(aPos, 1.0);
     gl_PointSize = clamp(aSize * uPointScale / max(gl_Position.w, 1e-3), 1.0, 256.0);
 }
 )";
 inline constexpr const char* kParticleFragment = R"(
-in float vDepth;
+in float vFog;
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
     vec2 c = gl_PointCoord * 2.0 - 1.0;
     float r2 = dot(c, c);
     if (r2 > 1.0) discard;
-    fragColor = vec4(mix(uFogColor, vColor.rgb, fogFactor(vDepth)), vColor.a * (1.0 - r2 * r2));
+    fragColor = vec4(mix(uFogColor, vColor.rgb, fogFactor(vFog)), vColor.a * (1.0 - r2 * r2));
 }
 )";
 

@@ -201,6 +201,38 @@ TEST_F(GlRender3d, FogFadesDistantThingsIntoTheFogColour) {
     }
 }
 
+TEST_F(GlRender3d, FogHoldsAlongAGroundThatRunsFarIntoIt) {
+    // One big plane from under the camera to well past the fog's end: each of its few triangles
+    // spans most of the fog, so the fog must come right between their corners at every depth.
+    load(scene({camera("", R"({"position": [0, 2, 0]})"),
+                mesh("Ground", "Plane", "materials/t-white.mat.json", R"({"position": [0, 0, 150], "scale": [200, 1, 300]})")}));
+    RenderSettings& rs = render->settings;
+    rs.fog = true;
+    rs.fogColor = kFog;
+    rs.fogStartDistance = 10;
+    rs.fogEndDistance = 60;
+    rs.fogDensity = 0.03f;
+    struct Case {
+        const char* what;
+        FogMode mode;
+        float (*factor)(float depth);  // share of the material colour left
+    };
+    const Case cases[] = {
+        {"linear 10..60", FogMode::Linear, [](float z) { return std::clamp((60 - z) / 50, 0.0f, 1.0f); }},
+        {"exponential", FogMode::Exponential, [](float z) { return std::exp(-0.03f * z); }},
+        {"exponential squared", FogMode::ExponentialSquared, [](float z) { return std::exp(-(0.03f * z) * (0.03f * z)); }},
+    };
+    for (const Case& c : cases) {
+        rs.fogMode = c.mode;
+        const Picture p = draw();
+        for (float z : {5.0f, 15.0f, 35.0f, 55.0f, 90.0f}) {
+            SCOPED_TRACE(fmt::format("{} at {} m", c.what, z));
+            const auto [x, y] = project({0, 0, z});
+            EXPECT_LE(distance(p.at(x, y), toRgb(Color::Lerp(kFog, Color::white(), c.factor(z)))), 3) << p.at(x, y);
+        }
+    }
+}
+
 TEST_F(GlRender3d, MainLightCastsShadowsAsTheQualitySettingsAllow) {
     render->settings.ambientLight = Color{0.3f, 0.3f, 0.3f};
     load(scene({camera("", R"({"position": [0, 10, -10], "euler": [45, 0, 0]})"),
@@ -217,14 +249,15 @@ TEST_F(GlRender3d, MainLightCastsShadowsAsTheQualitySettingsAllow) {
         LightShadows light;
         bool castsOnGround;
         bool castsFromSlab;
+        int lookups;  // map lookups a lit fragment makes: each one costs every fragment on llvmpipe
     };
     const Case cases[] = {
-        {"soft", ShadowQuality::All, LightShadows::Soft, true, true},
-        {"hard", ShadowQuality::All, LightShadows::Hard, true, true},
-        {"hard only", ShadowQuality::HardOnly, LightShadows::Soft, true, true},
-        {"quality off", ShadowQuality::Disable, LightShadows::Soft, false, true},
-        {"light without shadows", ShadowQuality::All, LightShadows::None, false, true},
-        {"slab does not cast", ShadowQuality::All, LightShadows::Hard, false, false},
+        {"soft", ShadowQuality::All, LightShadows::Soft, true, true, 4},
+        {"hard", ShadowQuality::All, LightShadows::Hard, true, true, 1},
+        {"hard only", ShadowQuality::HardOnly, LightShadows::Soft, true, true, 1},
+        {"quality off", ShadowQuality::Disable, LightShadows::Soft, false, true, 0},
+        {"light without shadows", ShadowQuality::All, LightShadows::None, false, true, 0},
+        {"slab does not cast", ShadowQuality::All, LightShadows::Hard, false, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,6 +269,7 @@ TEST_F(GlRender3d, MainLightCastsShadowsAsTheQualitySettingsAllow) {
         EXPECT_LE(distance(lit, {255, 255, 255}), 2) << lit;
         const Rgb expected = c.castsOnGround && c.castsFromSlab ? toRgb(Color{0.3f, 0.3f, 0.3f}) : lit;
         EXPECT_LE(distance(shade, expected), 3) << shade;
+        EXPECT_EQ(renderer->stats().shadowLookups, c.lookups);
     }
     // The shadows end at the shadow distance.
     render->quality.shadows = ShadowQuality::All;

@@ -29,7 +29,9 @@ struct DrawScale {
 constexpr float kFineDetailPixels = 6;    // round shapes this big (radius, pixels) keep every segment
 constexpr float kFarFigurePixels = 24;    // a figure smaller than this (radius, pixels) takes its far form
 constexpr float kThinPartPixels = 1.25f;  // a far figure's part thinner than this on both narrow sides goes
-constexpr float kOneBoxFigurePixels = 16;  // a far figure smaller than this is one box with a band on top
+// A far figure smaller than this is one box with a band on top (its head). A coarse head of a few pixels
+// on its own costs the software rasterizer more than the rest of the figure: so every far figure.
+constexpr float kOneBoxFigurePixels = kFarFigurePixels;
 
 // The mesh detail (0 the finest) of a shape of this radius in pixels.
 int meshDetail(PrimitiveType primitive, float radiusPixels);

@@ -492,15 +492,15 @@ TEST_F(GlRender3d, NearFiguresKeepEveryPartAndFarOnesTakeFewerPieces) {
     const auto head = project({0, 1.64f, 4.02f}), body = project({0, 0.9f, 4});
     EXPECT_LE(distance(p.at(head.first, head.second), {255, 255, 255}), 2);
     EXPECT_LE(distance(p.at(body.first, body.second), toRgb(kRed)), 2);
-    // The far one alone (about 18 pixels in radius): legs and torso as one box, the head coarse,
-    // the arms (under a pixel and a quarter across) left out.
+    // The far one alone (about 18 pixels in radius): legs and torso as one box, the head a band
+    // of its colour on top, the arms (under a pixel and a quarter across) left out.
     obj("Near")->setActive(false);
     obj("Far")->setActive(true);
     p = draw();
     const RenderStats far = renderer->stats();
     EXPECT_EQ(far.meshesDrawn, 5);
-    EXPECT_EQ(far.instances, 2);
-    EXPECT_LT(far.vertices, verticesOf(PrimitiveType::Box) + verticesOf(PrimitiveType::Sphere, 0));
+    EXPECT_EQ(far.instances, 1);
+    EXPECT_EQ(far.vertices, verticesOf(PrimitiveType::Box, kBandedBoxDetail));
     const auto farBody = project({3, 0.9f, 27}), farHead = project({3, 1.64f, 27.02f});
     EXPECT_LE(distance(p.at(farBody.first, farBody.second), toRgb(kRed)), 2);
     EXPECT_LE(distance(p.at(farHead.first, farHead.second), {255, 255, 255}), 2);
@@ -519,7 +519,7 @@ TEST_F(GlRender3d, NearFiguresKeepEveryPartAndFarOnesTakeFewerPieces) {
     obj("Near")->setActive(true);
     obj("Far")->setActive(true);
     draw();
-    EXPECT_EQ(renderer->stats().instances, 5 + 2 + 1);
+    EXPECT_EQ(renderer->stats().instances, 5 + 1 + 1);
 }
 
 TEST_F(GlRender3d, AFiguresBoxesThatDifferByUnderHalfAPixelAreOneBoxBeforeItsFarForm) {

@@ -5,8 +5,8 @@
 //   level while their radius is kFineDetailPixels or more, one with fewer segments below, so
 //   that the coarser outline stays within about half a pixel of the finer one.
 // - A figure's boxes of one look standing on each other that differ by under half a pixel are
-//   one box wherever it is drawn (a zombie's legs and torso, whose sides are a centimetre apart,
-//   from about 12 m away in the window at "Medium").
+//   one box wherever it is drawn (a zombie's legs and torso, whose sides are 2 cm apart, from
+//   about 25 m away in the window at "Medium").
 // - A figure (the parts one object holds directly, such as a zombie's legs, torso, head and
 //   arms) drawn small takes its far form: boxes of one look standing on each other become one
 //   box, and parts thinner than about a pixel on both narrow sides are left out. A crowd seen

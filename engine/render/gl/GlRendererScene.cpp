@@ -125,7 +125,7 @@ void GlRenderer::selectMeshes(const DrawScale& scale, bool depthOnly) {
                     far || k + 1 >= end ? kAnyStep : 0.5f / std::max(pixelsPerUnit, scale.at(meshes[k + 1].center));
                 if (k + 1 < end && take_[k + 1] && mergeStacked(m, meshes[k + 1], merged, within)) {
                     ++k;
-                    // Very far: the head on top becomes the box's band.
+                    // Far: the head on top becomes the box's band.
                     MeshInstance banded;
                     if (oneBox && k + 1 < end && take_[k + 1] && bandOnTop(merged, meshes[k + 1], banded)) {
                         merged = banded;

@@ -16,7 +16,7 @@ settings screen's buttons leave them. The frames run at a fixed frame time as fa
 screenshot right after the second) is taken off. The screenshots are kept for looking at.
 
     xvfb-run -a -s "-screen 0 1280x720x24" python3 bench/window_bench.py --mode defence --level 1 \\
-        --out /tmp/wb build/play/courier /work/h-render-base/build/play/courier
+        --rounds 3 --arena-from . --compare --out /tmp/wb build/play/courier /work/h-render-base/build/play/courier
 
 Builds of different times may have different arenas: with --assets-from TREE every build reads TREE's
 assets; with --arena-from TREE every build reads the last build's own assets with TREE's defence arena
@@ -195,6 +195,7 @@ def main():
         mean = sum(results[g]) / len(results[g])
         ratio = f", {mean / base_fps:.2f} x the last" if len(args.games) > 1 else ""
         print(f"{args.mode} at level {args.level}, {g}: {mean:.2f} frames per second{ratio}")
+    shutil.rmtree(work, ignore_errors=True)
     if args.compare:
         last = len(args.games) - 1
         for i, g in enumerate(args.games[:-1]):

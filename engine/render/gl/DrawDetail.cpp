@@ -55,7 +55,7 @@ bool sameLook(const MeshInstance& a, const MeshInstance& b) {
 }
 }  // namespace
 
-bool mergeStacked(const MeshInstance& a, const MeshInstance& b, MeshInstance& out) {
+bool mergeStacked(const MeshInstance& a, const MeshInstance& b, MeshInstance& out, float within) {
     if (a.primitive != PrimitiveType::Box || b.primitive != PrimitiveType::Box || !sameLook(a, b)) return false;
     const BoxAxes A = axesOf(a), B = axesOf(b);
     for (size_t k = 0; k < 3; ++k)
@@ -70,9 +70,15 @@ bool mergeStacked(const MeshInstance& a, const MeshInstance& b, MeshInstance& ou
     }
     if (stack < 0) return false;
     for (size_t k = 0; k < 3; ++k) {
-        if (static_cast<int>(k) == stack) continue;
+        if (static_cast<int>(k) == stack) {
+            // A gap (or an overlap) between the two faces that meet.
+            if (within >= 0 && std::fabs(std::fabs(along[k]) - 0.5f * (A.size[k] + B.size[k])) > within) return false;
+            continue;
+        }
         const float wide = std::max(A.size[k], B.size[k]);
         if (std::min(A.size[k], B.size[k]) < 0.8f * wide || std::fabs(along[k]) > 0.1f * wide) return false;
+        // How far the holding box reaches past the narrower one on its far side.
+        if (within >= 0 && 0.5f * std::fabs(A.size[k] - B.size[k]) + std::fabs(along[k]) > within) return false;
     }
     out = a;
     Vec3 centre = A.centre;

@@ -4,6 +4,9 @@
 // - Round shapes (spheres, capsules, cylinders) drawn small take a coarser mesh: the finest
 //   level while their radius is kFineDetailPixels or more, one with fewer segments below, so
 //   that the coarser outline stays within about half a pixel of the finer one.
+// - A figure's boxes of one look standing on each other that differ by under half a pixel are
+//   one box wherever it is drawn (a zombie's legs and torso, whose sides are 2 cm apart, from
+//   about 25 m away in the window at "Medium").
 // - A figure (the parts one object holds directly, such as a zombie's legs, torso, head and
 //   arms) drawn small takes its far form: boxes of one look standing on each other become one
 //   box, and parts thinner than about a pixel on both narrow sides are left out. A crowd seen
@@ -26,15 +29,20 @@ struct DrawScale {
 constexpr float kFineDetailPixels = 6;    // round shapes this big (radius, pixels) keep every segment
 constexpr float kFarFigurePixels = 24;    // a figure smaller than this (radius, pixels) takes its far form
 constexpr float kThinPartPixels = 1.25f;  // a far figure's part thinner than this on both narrow sides goes
-constexpr float kOneBoxFigurePixels = 16;  // a far figure smaller than this is one box with a band on top
+// A far figure smaller than this is one box with a band on top (its head). A coarse head of a few pixels
+// on its own costs the software rasterizer more than the rest of the figure: so every far figure.
+constexpr float kOneBoxFigurePixels = kFarFigurePixels;
 
 // The mesh detail (0 the finest) of a shape of this radius in pixels.
 int meshDetail(PrimitiveType primitive, float radiusPixels);
 
 // When a and b are boxes of the same look (colour, emission, flags, layer) with the same axes,
 // one standing on the other along one of them with faces of about the same size (within
-// 20 %) meeting: true, with `out` the box that holds both in those axes.
-bool mergeStacked(const MeshInstance& a, const MeshInstance& b, MeshInstance& out);
+// 20 %) meeting: true, with `out` the box that holds both in those axes. With `within` (world
+// units), only when the box that holds both reaches no further than that past either of them
+// on any side, so that drawn where `within` is half a pixel the one box looks as the two do.
+constexpr float kAnyStep = -1;
+bool mergeStacked(const MeshInstance& a, const MeshInstance& b, MeshInstance& out, float within = kAnyStep);
 
 // When `top` (a far figure's head: any shape, of the same look as `body` but for its colour)
 // sits on the box `body`, centred over it along its Y axis and no more than half as wide again:

@@ -75,6 +75,13 @@ struct RenderStats {
     double frameMs = 0;   // the CPU time of the whole frame on the calling thread, the driver's share included
 };
 
+// A software driver (llvmpipe) builds each frame's vertices and bins in large blocks and frees
+// them at the frame's end. The C library gives blocks that large back to the system, and the next
+// frame takes them again page by page, a fault a page: with a crowd of 3,000 zombies about a
+// quarter of the drawing thread's time. The renderer therefore has the process keep them (done
+// once a renderer is made; the process's memory stays at its largest frame's).
+void keepLargeFreedBlocks();
+
 // The colour a selectable's graphic is drawn in (before canvas group alpha). A
 // graphic whose own colour is the selectable's normal tint (the game's scenes
 // give button colours that way) shows each state's tint as it is; any other
@@ -203,7 +210,7 @@ private:
     // 3D
     void renderCamera(const CameraView& cam, int vx, int vy, int vw, int vh, bool primaryShadows);
     void renderShadowMap(const CameraView& cam, float fovY, float aspect, float nearZ, float farZ);
-    void selectMeshes(const DrawScale& scale);
+    void selectMeshes(const DrawScale& scale, bool depthOnly);
     const MeshInstance& drawnMesh(std::uint32_t i) const {
         return i < gather_.meshes.size() ? gather_.meshes[i] : far_[i - gather_.meshes.size()];
     }

@@ -81,8 +81,10 @@ void GlRenderer::drawInstances(const Program& p) {
 
 // Fills visible_ (and transparent_ with the see-through meshes) with the meshes that take_
 // lets into this pass, each at the detail its size at this scale calls for; figures drawn
-// small take their far form, their stacked boxes merged into far_.
-void GlRenderer::selectMeshes(const DrawScale& scale) {
+// small take their far form, their stacked boxes merged into far_ (as are stacked boxes that
+// differ by under half a pixel, wherever they are). A pass of depth only draws a far figure's
+// banded box as the plain box it is there.
+void GlRenderer::selectMeshes(const DrawScale& scale, bool depthOnly) {
     for (auto& v : visible_) v.clear();
     transparent_.clear();
     far_.clear();
@@ -93,7 +95,7 @@ void GlRenderer::selectMeshes(const DrawScale& scale) {
             transparent_.push_back(index);
             return;
         }
-        const int detail = m.bandFrom != MeshInstance::kNoBand ? kBandedBoxDetail
+        const int detail = m.bandFrom != MeshInstance::kNoBand ? (depthOnly ? 0 : kBandedBoxDetail)
                                                                : meshDetail(m.primitive, m.radius * pixelsPerUnit);
         visible_[slotOf(m.primitive, detail)].push_back(index);
     };
@@ -115,12 +117,15 @@ void GlRenderer::selectMeshes(const DrawScale& scale) {
             if (!take_[k]) continue;
             const MeshInstance& m = meshes[k];
             const float pixelsPerUnit = scale.at(m.center);
-            if (far && !m.transparent) {
-                if (thinPart(m, pixelsPerUnit)) continue;
+            if (!m.transparent) {
+                if (far && thinPart(m, pixelsPerUnit)) continue;
                 MeshInstance merged;
-                if (k + 1 < end && take_[k + 1] && mergeStacked(m, meshes[k + 1], merged)) {
+                // Far: boxes with faces of about the same size; near: only those within half a pixel.
+                const float within =
+                    far || k + 1 >= end ? kAnyStep : 0.5f / std::max(pixelsPerUnit, scale.at(meshes[k + 1].center));
+                if (k + 1 < end && take_[k + 1] && mergeStacked(m, meshes[k + 1], merged, within)) {
                     ++k;
-                    // Very far: the head on top becomes the box's band.
+                    // Far: the head on top becomes the box's band.
                     MeshInstance banded;
                     if (oneBox && k + 1 < end && take_[k + 1] && bandOnTop(merged, meshes[k + 1], banded)) {
                         merged = banded;
@@ -267,7 +272,7 @@ void GlRenderer::renderCamera(const CameraView& cam, int vx, int vy, int vw, int
     scale.eye = cam.position;
     scale.forward = cam.forward;
     scale.pixelsPerUnit = static_cast<float>(vh) / (2.0f * std::tan(fov * Mathf::Deg2Rad * 0.5f));
-    selectMeshes(scale);
+    selectMeshes(scale, false);
     distances_.resize(n + far_.size());
     auto measure = [&](std::uint32_t i) { distances_[i] = (drawnMesh(i).center - cam.position).sqrMagnitude(); };
     for (const auto& v : visible_) std::for_each(v.begin(), v.end(), measure);

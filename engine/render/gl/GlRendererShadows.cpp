@@ -189,7 +189,7 @@ void GlRenderer::renderShadowMap(const CameraView& cam, float fovY, float aspect
             DrawScale scale;
             scale.perspective = false;
             scale.pixelsPerUnit = 1.0f / std::max(texelX, texelY);
-            selectMeshes(scale);
+            selectMeshes(scale, true);
             uploadInstances(noExtra_);
             // No depth offset: the back faces stored are well behind the lit faces, and an offset
             // would push them past the ground right behind an object (its shadow would break up).

@@ -74,6 +74,36 @@ TEST(DrawDetail, StackedBoxesOfOneLookMergeIntoTheBoxThatHoldsBoth) {
     EXPECT_FALSE(mergeStacked(legs, sphere, body));
 }
 
+TEST(DrawDetail, StackedBoxesMergeWithinAStepOnlyWhenTheOneBoxReachesNoFurtherPastEither) {
+    // The legs are 2 cm narrower than the torso on each side, both ways.
+    const Vec3 at{3, 0, -7};
+    const Color look = Color::FromBytes(90, 60, 120);
+    const MeshInstance legs = box(at + Vec3{0, 0.425f, 0}, {0.4f, 0.85f, 0.26f}, look, 30);
+    const MeshInstance torso = box(at + Vec3{0, 1.17f, 0}, {0.44f, 0.64f, 0.3f}, look, 30);
+    const MeshInstance offCentre = box(at + Vec3{0.015f, 1.17f, 0}, {0.44f, 0.64f, 0.3f}, look, 30);
+    const MeshInstance apart = box(at + Vec3{0, 1.18f, 0}, {0.4f, 0.64f, 0.26f}, look, 30);  // as wide, 1 cm up
+    struct Case {
+        const char* what;
+        const MeshInstance& upper;
+        float within;
+        bool merged;
+    };
+    const Case cases[] = {
+        {"any step", torso, kAnyStep, true},
+        {"2 cm within 2.1 cm", torso, 0.021f, true},
+        {"2 cm not within 1.9 cm", torso, 0.019f, false},
+        {"off centre: 3.5 cm on one side", offCentre, 0.03f, false},
+        {"off centre within 3.6 cm", offCentre, 0.036f, true},
+        {"a 1 cm gap not within 0.9 cm", apart, 0.009f, false},
+        {"a 1 cm gap within 1.1 cm", apart, 0.011f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MeshInstance body;
+        EXPECT_EQ(mergeStacked(legs, c.upper, body, c.within), c.merged);
+    }
+}
+
 TEST(DrawDetail, AHeadOnTopOfTheBodyBecomesItsBoxsBandAndNothingElseDoes) {
     // A zombie's merged legs and torso, turned, and its head.
     const Vec3 at{3, 0, -7};

@@ -4,6 +4,11 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
@@ -521,15 +526,15 @@ TEST_F(GlRender3d, NearFiguresKeepEveryPartAndFarOnesTakeFewerPieces) {
     const auto head = project({0, 1.64f, 4.02f}), body = project({0, 0.9f, 4});
     EXPECT_LE(distance(p.at(head.first, head.second), {255, 255, 255}), 2);
     EXPECT_LE(distance(p.at(body.first, body.second), toRgb(kRed)), 2);
-    // The far one alone (about 18 pixels in radius): legs and torso as one box, the head coarse,
-    // the arms (under a pixel and a quarter across) left out.
+    // The far one alone (about 18 pixels in radius): legs and torso as one box, the head a band
+    // of its colour on top, the arms (under a pixel and a quarter across) left out.
     obj("Near")->setActive(false);
     obj("Far")->setActive(true);
     p = draw();
     const RenderStats far = renderer->stats();
     EXPECT_EQ(far.meshesDrawn, 5);
-    EXPECT_EQ(far.instances, 2);
-    EXPECT_LT(far.vertices, verticesOf(PrimitiveType::Box) + verticesOf(PrimitiveType::Sphere, 0));
+    EXPECT_EQ(far.instances, 1);
+    EXPECT_EQ(far.vertices, verticesOf(PrimitiveType::Box, kBandedBoxDetail));
     const auto farBody = project({3, 0.9f, 27}), farHead = project({3, 1.64f, 27.02f});
     EXPECT_LE(distance(p.at(farBody.first, farBody.second), toRgb(kRed)), 2);
     EXPECT_LE(distance(p.at(farHead.first, farHead.second), {255, 255, 255}), 2);
@@ -548,7 +553,74 @@ TEST_F(GlRender3d, NearFiguresKeepEveryPartAndFarOnesTakeFewerPieces) {
     obj("Near")->setActive(true);
     obj("Far")->setActive(true);
     draw();
-    EXPECT_EQ(renderer->stats().instances, 5 + 2 + 1);
+    EXPECT_EQ(renderer->stats().instances, 5 + 1 + 1);
+}
+
+TEST_F(GlRender3d, AFiguresBoxesThatDifferByUnderHalfAPixelAreOneBoxBeforeItsFarForm) {
+    // At 15 m a figure is about 29 pixels in radius (not yet its far form), and the 2 cm by which
+    // its legs are narrower than its torso is 0.42 of a pixel: the two are one box, the head and
+    // arms as they are. At 4 m the 2 cm is 1.6 pixels: every part is drawn.
+    load(scene({camera("", R"({"position": [0, 1.2, 0]})"), figure("Near", {0, 0, 4}), figure("Mid", {0, 0, 15})}));
+    obj("Near")->setActive(false);
+    Picture p = draw();
+    EXPECT_EQ(renderer->stats().meshesDrawn, 5);
+    EXPECT_EQ(renderer->stats().instances, 4);
+    for (float y : {0.3f, 0.9f, 1.3f}) {
+        const auto at = project({0, y, 15 - 0.15f});
+        EXPECT_LE(distance(p.at(at.first, at.second), toRgb(kRed)), 2) << y;
+    }
+    const auto head = project({0, 1.7f, 15 - 0.14f});
+    EXPECT_LE(distance(p.at(head.first, head.second), {255, 255, 255}), 2);
+    obj("Near")->setActive(true);
+    obj("Mid")->setActive(false);
+    draw();
+    EXPECT_EQ(renderer->stats().instances, 5);
+}
+
+TEST_F(GlRender3d, AShadowMapDrawsAFarFiguresBandedBoxAsThePlainBox) {
+    // The sun straight down, a long slab 60 m away (so that the far map spans 120 m and the figure
+    // beside it is a few texels there) and a figure far enough to be one banded box in the view too.
+    load(scene({camera("", R"({"position": [0, 1.2, 0]})"),
+                mesh("Slab", "Box", "materials/t-white.mat.json", R"({"position": [0, 0.25, 62], "scale": [120, 0.5, 1]})"),
+                figure("VeryFar", {3, 0, 60}),
+                R"({"name": "Sun", "transform": {"euler": [90, 0, 0]},
+                    "components": [{"type": "Light", "lightType": "Directional", "intensity": 0.7,
+                                    "shadows": "Hard", "shadowStrength": 1}]})"}));
+    render->settings.sun = obj("Sun")->getComponent<Light>();
+    render->quality.shadows = ShadowQuality::All;
+    render->quality.shadowDistance = 150;
+    obj("VeryFar")->setActive(false);
+    draw();
+    const RenderStats without = renderer->stats();
+    obj("VeryFar")->setActive(true);
+    draw();
+    const RenderStats with = renderer->stats();
+    // The maps the figure went into (its five parts in each).
+    const int maps = (with.shadowCasters - without.shadowCasters) / 5;
+    ASSERT_GE(maps, 1);
+    // One instance in the view and in each map: the banded box in the view, the plain box in the maps.
+    EXPECT_EQ(with.instances - without.instances, 1 + maps);
+    EXPECT_EQ(with.vertices - without.vertices,
+              verticesOf(PrimitiveType::Box, kBandedBoxDetail) + maps * verticesOf(PrimitiveType::Box));
+}
+
+TEST_F(GlRender3d, LargeBlocksFreedWhileDrawingStayWithTheProcess) {
+    // What the driver frees at a frame's end is there for the next frame: a block of 24 MiB comes
+    // from the heap, and once freed stays in it.
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator keeps blocks its own way";
+#elif defined(__GLIBC__)
+    const size_t size = 24u << 20;
+    const struct mallinfo2 before = mallinfo2();
+    auto* block = static_cast<volatile char*>(std::malloc(size));
+    ASSERT_NE(block, nullptr);
+    for (size_t i = 0; i < size; i += 4096) block[i] = 1;
+    EXPECT_EQ(mallinfo2().hblkhd, before.hblkhd);
+    std::free(const_cast<char*>(block));
+    EXPECT_GE(mallinfo2().fordblks, size);
+#else
+    GTEST_SKIP() << "only the GNU C library is told to keep them";
+#endif
 }
 
 TEST_F(GlRender3d, ShadowMapsTakeOnlyCastersWithinTheShadowDistanceThatReachTheirSlice) {

@@ -10,6 +10,11 @@ constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
 // The heap grows in steps this much larger than asked, so that most of a step
 // is marked before it is touched.
 constexpr int kGrowthPad = 64 << 20;
+// Blocks up to this size come from the heap (the most the C library allows)
+// rather than from pages mapped for each and given back when freed,
+constexpr int kLargestFromHeap = 32 << 20;
+// and this much freed at the heap's top stays with the process.
+constexpr int kKeptAtTop = 512 << 20;
 // A frame that grew the heap by this much (a scene, a crowd) has what it
 // touched gathered into large pages at once.
 constexpr std::uintptr_t kBurst = 8 * kLargePage;
@@ -24,10 +29,8 @@ std::uintptr_t roundDown(std::uintptr_t a) { return a & ~(kLargePage - 1); }
 
 HeapPages::HeapPages() {
     mallopt(M_TOP_PAD, kGrowthPad);
-    mallopt(M_TRIM_THRESHOLD, 2 * kGrowthPad);
-    // Blocks up to this size come from the heap too (and so in large pages),
-    // instead of fresh small pages mapped for each.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, kKeptAtTop);
+    mallopt(M_MMAP_THRESHOLD, kLargestFromHeap);
     start_ = marked_ = roundUp(heapEnd());
     enabled_ = true;
     keepLarge();

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <filesystem>
 #ifdef __GLIBC__
-#include <malloc.h>
 #endif
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -88,18 +87,7 @@ std::string meshVertex(const char* body, const char* defines) {
 
 // ---------------------------------------------------------------- set-up
 
-void keepLargeFreedBlocks() {
-#ifdef __GLIBC__
-    // Blocks up to 32 MiB come from the heap (the most the C library allows), and up to 512 MiB
-    // freed at its top stay there; the heap grows 16 MiB at a time.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
-    mallopt(M_TOP_PAD, 16 << 20);
-#endif
-}
-
 GlRenderer::GlRenderer() {
-    keepLargeFreedBlocks();
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     if (!buildPrograms()) return;

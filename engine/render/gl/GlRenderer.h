@@ -75,13 +75,6 @@ struct RenderStats {
     double frameMs = 0;   // the CPU time of the whole frame on the calling thread, the driver's share included
 };
 
-// A software driver (llvmpipe) builds each frame's vertices and bins in large blocks and frees
-// them at the frame's end. The C library gives blocks that large back to the system, and the next
-// frame takes them again page by page, a fault a page: with a crowd of 3,000 zombies about a
-// quarter of the drawing thread's time. The renderer therefore has the process keep them (done
-// once a renderer is made; the process's memory stays at its largest frame's).
-void keepLargeFreedBlocks();
-
 // The colour a selectable's graphic is drawn in (before canvas group alpha). A
 // graphic whose own colour is the selectable's normal tint (the game's scenes
 // give button colours that way) shows each state's tint as it is; any other

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #ifdef __GLIBC__
-#include <malloc.h>
 #endif
 
 #include "engine/render/Camera.h"
@@ -602,25 +601,6 @@ TEST_F(GlRender3d, AShadowMapDrawsAFarFiguresBandedBoxAsThePlainBox) {
     EXPECT_EQ(with.instances - without.instances, 1 + maps);
     EXPECT_EQ(with.vertices - without.vertices,
               verticesOf(PrimitiveType::Box, kBandedBoxDetail) + maps * verticesOf(PrimitiveType::Box));
-}
-
-TEST_F(GlRender3d, LargeBlocksFreedWhileDrawingStayWithTheProcess) {
-    // What the driver frees at a frame's end is there for the next frame: a block of 24 MiB comes
-    // from the heap, and once freed stays in it.
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer's allocator keeps blocks its own way";
-#elif defined(__GLIBC__)
-    const size_t size = 24u << 20;
-    const struct mallinfo2 before = mallinfo2();
-    auto* block = static_cast<volatile char*>(std::malloc(size));
-    ASSERT_NE(block, nullptr);
-    for (size_t i = 0; i < size; i += 4096) block[i] = 1;
-    EXPECT_EQ(mallinfo2().hblkhd, before.hblkhd);
-    std::free(const_cast<char*>(block));
-    EXPECT_GE(mallinfo2().fordblks, size);
-#else
-    GTEST_SKIP() << "only the GNU C library is told to keep them";
-#endif
 }
 
 TEST_F(GlRender3d, ShadowMapsTakeOnlyCastersWithinTheShadowDistanceThatReachTheirSlice) {

@@ -525,29 +525,29 @@ TEST_F(GlRender3d, NearFiguresKeepEveryPartAndFarOnesTakeFewerPieces) {
     const auto head = project({0, 1.64f, 4.02f}), body = project({0, 0.9f, 4});
     EXPECT_LE(distance(p.at(head.first, head.second), {255, 255, 255}), 2);
     EXPECT_LE(distance(p.at(body.first, body.second), toRgb(kRed)), 2);
-    // The far one alone (about 18 pixels in radius): legs and torso as one box, the head a band
-    // of its colour on top, the arms (under a pixel and a quarter across) left out.
-    obj("Near")->setActive(false);
-    obj("Far")->setActive(true);
-    p = draw();
-    const RenderStats far = renderer->stats();
-    EXPECT_EQ(far.meshesDrawn, 5);
-    EXPECT_EQ(far.instances, 1);
-    EXPECT_EQ(far.vertices, verticesOf(PrimitiveType::Box, kBandedBoxDetail));
-    const auto farBody = project({3, 0.9f, 27}), farHead = project({3, 1.64f, 27.02f});
-    EXPECT_LE(distance(p.at(farBody.first, farBody.second), toRgb(kRed)), 2);
-    EXPECT_LE(distance(p.at(farHead.first, farHead.second), {255, 255, 255}), 2);
-    // The very far one alone (about 8 pixels): one box, its head a band of the head's colour on top.
-    obj("Far")->setActive(false);
-    obj("VeryFar")->setActive(true);
-    p = draw();
-    const RenderStats veryFar = renderer->stats();
-    EXPECT_EQ(veryFar.meshesDrawn, 5);
-    EXPECT_EQ(veryFar.instances, 1);
-    EXPECT_EQ(veryFar.vertices, verticesOf(PrimitiveType::Box, kBandedBoxDetail));
-    const auto veryFarBody = project({3, 0.9f, 60}), veryFarHead = project({3, 1.66f, 60});
-    EXPECT_LE(distance(p.at(veryFarBody.first, veryFarBody.second), toRgb(kRed)), 2);
-    EXPECT_LE(distance(p.at(veryFarHead.first, veryFarHead.second), {255, 255, 255}), 2);
+    // The far one alone (about 18 pixels in radius), then the very far one (about 8): legs and torso
+    // as one box, the head a band of its colour on top, the arms (under a pixel and a quarter across)
+    // left out.
+    struct FarForm {
+        const char* name;
+        Vec3 body, head;
+    };
+    const char* shown = "Near";
+    for (const FarForm& f : {FarForm{"Far", {3, 0.9f, 27}, {3, 1.64f, 27.02f}},
+                             FarForm{"VeryFar", {3, 0.9f, 60}, {3, 1.66f, 60}}}) {
+        SCOPED_TRACE(f.name);
+        obj(shown)->setActive(false);
+        obj(f.name)->setActive(true);
+        shown = f.name;
+        p = draw();
+        const RenderStats far = renderer->stats();
+        EXPECT_EQ(far.meshesDrawn, 5);
+        EXPECT_EQ(far.instances, 1);
+        EXPECT_EQ(far.vertices, verticesOf(PrimitiveType::Box, kBandedBoxDetail));
+        const auto farBody = project(f.body), farHead = project(f.head);
+        EXPECT_LE(distance(p.at(farBody.first, farBody.second), toRgb(kRed)), 2);
+        EXPECT_LE(distance(p.at(farHead.first, farHead.second), {255, 255, 255}), 2);
+    }
     // All three: each keeps its own form.
     obj("Near")->setActive(true);
     obj("Far")->setActive(true);

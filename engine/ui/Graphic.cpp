@@ -14,7 +14,8 @@ const auto textReg = ComponentType<Text>("Text")
                          .field("fontSize", &Text::fontSize)
                          .field("fontStyle", &Text::fontStyle)
                          .field("alignment", &Text::alignment)
-                         .field("lineSpacing", &Text::lineSpacing);
+                         .field("lineSpacing", &Text::lineSpacing)
+                         .field("backdrop", &Text::backdrop);
 }  // namespace
 
 const bool Image::registered_ = [] {

@@ -65,6 +65,9 @@ public:
     FontStyle fontStyle = FontStyle::Normal;
     TextAnchor alignment = TextAnchor::MiddleCenter;
     float lineSpacing = 1.0f;
+    // A box of this colour behind the text's rect, drawn only while there is text: a label's
+    // backing that goes away with its words. Clear (the default) draws none.
+    Color backdrop{0, 0, 0, 0};
 };
 
 // Writes a label's text through its handle; nothing happens when the handle was never set or its label is gone.

@@ -113,8 +113,12 @@ def defence_ui():
     """The defence HUD block (PlaySceneCode shows it in defence mode only) with the popup on top of it."""
     return group("DefenceUI", active=False, id="hud_defenceUI", children=[
         hud_box(),
-        image("CountdownBox", 0, -130, 560, 44, HUD_BOX, anchor=(0.5, 1), raycast=False, children=[
-            text("Countdown", "", 0, 0, 540, 36, size=22, color=rgb(250, 190, 40), id="def_countdown")]),
+        # The countdown's dark backing is drawn with its text, so no empty box stands there while
+        # the first wave comes (nothing is written before the first countdown).
+        Node("CountdownBox", rect(0, -130, 560, 44, (0.5, 1)), children=[
+            Node("Countdown", rect(0, 0, 560, 44),
+                 comp("Text", text="", fontSize=22, color=rgb(250, 190, 40), alignment="MiddleCenter",
+                      raycastTarget=False, backdrop=HUD_BOX), id="def_countdown")]),
         # Two lines' room: "Une horde de zombies approche!" and the like wrap.
         image("ZombieBox", -230, -96, 240, 64, HUD_BOX, anchor=(1, 1), raycast=False, children=[
             text("ZombieNumTxt", "", 0, 0, 228, 60, size=20, id="def_zombieNum")]),

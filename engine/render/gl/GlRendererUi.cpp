@@ -206,6 +206,11 @@ void GlRenderer::drawUiObject(const GameObject& g, const UiFrame& parentFrame, c
             if (const auto* img = dynamic_cast<const Image*>(comp.get())) {
                 drawImage(*img, rect, graphicColor(*img));
             } else if (const auto* text = dynamic_cast<const Text*>(comp.get())) {
+                if (!text->text.empty()) {
+                    Color backdrop = text->backdrop;
+                    backdrop.a *= CanvasGroup::effectiveAlpha(g);
+                    pushSolid(toScreen(rect), backdrop);
+                }
                 InputField* f = focused_.get();
                 const bool withCaret = f && f->textComponent.get() == text;
                 drawText(*text, rect, std::fabs(frame.scale.y), graphicColor(*text), withCaret ? &caret_ : nullptr);

@@ -130,6 +130,24 @@ TEST_F(GlRenderUi, FilledImagesShowTheirFillAmount) {
     }
 }
 
+TEST_F(GlRenderUi, ATextsBackdropIsDrawnBehindItOnlyWhileItHasText) {
+    load(canvas(R"({"name": "Label", "components": [)" + rect(0, 0, 800, 200) +
+                fmt::format(R"(, {{"type": "Text", "text": "", "fontSize": 40, "color": [1, 1, 1, 1],
+                    "backdrop": [{}, {}, {}, 1]}}, {{"type": "CanvasGroup", "alpha": 1}}]}})",
+                            kFill.r, kFill.g, kFill.b)));
+    auto* label = obj("Canvas/Label")->getComponent<Text>();
+    // Inside the rect (canvas 240..1040 x 260..460) but clear of the glyphs: near its left end.
+    const auto [x, y] = px(260, 360);
+    EXPECT_LE(distance(draw().at(x, y), {0, 0, 0}), 1);
+    label->text = "Wave";
+    EXPECT_LE(distance(draw().at(x, y), toRgb(kFill)), 1);
+    EXPECT_LE(distance(draw().at(px(230, 360).first, y), {0, 0, 0}), 1);  // not beyond the rect
+    obj("Canvas/Label")->getComponent<CanvasGroup>()->alpha = 0.5f;
+    EXPECT_LE(distance(draw().at(x, y), toRgb(kFill * 0.5f)), 2);
+    label->text = "";
+    EXPECT_LE(distance(draw().at(x, y), {0, 0, 0}), 1);
+}
+
 TEST_F(GlRenderUi, TextIsDrawnInsideItsRectByItsAlignment) {
     for (const char* cp : {"한", "テ", "中", "Д", "ᵉ", "é"}) {
         std::vector<char32_t> decoded;

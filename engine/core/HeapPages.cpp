@@ -1,5 +1,7 @@
 #include "engine/core/HeapPages.h"
 
+#include <cstddef>
+
 #if defined(__linux__) && defined(__GLIBC__)
 #include <malloc.h>
 #include <sys/mman.h>
@@ -31,7 +33,7 @@ HeapPages::HeapPages() {
     mallopt(M_TOP_PAD, kGrowthPad);
     mallopt(M_TRIM_THRESHOLD, kKeptAtTop);
     mallopt(M_MMAP_THRESHOLD, kLargestFromHeap);
-    start_ = marked_ = roundUp(heapEnd());
+    marked_ = roundUp(heapEnd());
     enabled_ = true;
     keepLarge();
 }

@@ -17,7 +17,6 @@
 // happens.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 class HeapPages {
@@ -26,11 +25,7 @@ public:
     // Marks the heap's growth since the last call; cheap when it has not grown.
     void keepLarge();
 
-    // Bytes of heap marked so far (0 where large pages are not asked for).
-    std::size_t markedBytes() const { return marked_ - start_; }
-
 private:
-    std::uintptr_t start_ = 0;   // first large-page boundary of the heap
     std::uintptr_t marked_ = 0;  // the heap is marked up to here
     bool enabled_ = false;
 };

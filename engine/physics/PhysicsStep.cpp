@@ -100,8 +100,9 @@ void PhysicsSystem::Impl::prepareBodies(float dt) {
 
 // A crowd of moving colliders is a walk over objects spread through memory:
 // the records a few steps ahead have their transforms (with the parent link
-// just before a transform in its object), collision objects and then their
-// parents' transforms fetched while this one is worked on. Kept out of line and
+// just before a transform in its object), collision objects, and then their
+// shapes, broad-phase entries and parents' transforms fetched while this one
+// is worked on (it also takes its box). Kept out of line and
 // unanalysed: g++ takes a function that only fetches ahead for one without
 // effect and may drop its calls.
 [[gnu::noipa]] void PhysicsSystem::Impl::fetchAhead(size_t i) const {
@@ -112,14 +113,14 @@ void PhysicsSystem::Impl::prepareBodies(float dt) {
             fetchLines(reinterpret_cast<const char*>(t) - 16, sizeof(Transform) + 16);
             fetchLines(colliders[i + 6].object3d.get(), sizeof(btCollisionObject));
         }
-    if (i + 3 < n)
+    if (i + 3 < n) {
         if (const btCollisionObject* o = colliders[i + 3].object3d.get()) {
             fetchLines(o->getCollisionShape(), 64);
             fetchLines(o->getBroadphaseHandle(), sizeof(LayeredBroadphase::Proxy));
         }
-    if (i + 3 < n)
         if (const Transform* t = colliders[i + 3].transform.get())
             if (const Transform* p = t->parent()) fetchLines(reinterpret_cast<const char*>(p) - 16, sizeof(Transform) + 16);
+    }
 }
 
 void PhysicsSystem::Impl::syncColliders() {

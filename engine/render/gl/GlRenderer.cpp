@@ -9,8 +9,6 @@
 #include <ctime>
 #include <cmath>
 #include <filesystem>
-#ifdef __GLIBC__
-#endif
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION

@@ -36,6 +36,14 @@ std::string mesh(const std::string& name, const std::string& primitive, const st
                        name, transform, primitive, material, extra);
 }
 
+// The sun straight overhead ("Sun"), casting shadows of the given kind ("Hard" or "Soft").
+std::string overheadSun(const char* shadows) {
+    return fmt::format(R"({{"name": "Sun", "transform": {{"euler": [90, 0, 0]}},
+        "components": [{{"type": "Light", "lightType": "Directional", "intensity": 0.7,
+                        "shadows": "{}", "shadowStrength": 1}}]}})",
+                       shadows);
+}
+
 std::string scene(const std::vector<std::string>& objects) {
     std::string s = R"({"objects": [)";
     for (size_t i = 0; i < objects.size(); ++i) s += (i ? ", " : "") + objects[i];
@@ -242,9 +250,7 @@ TEST_F(GlRender3d, MainLightCastsShadowsAsTheQualitySettingsAllow) {
     load(scene({camera("", R"({"position": [0, 10, -10], "euler": [45, 0, 0]})"),
                 mesh("Ground", "Plane", "materials/t-white.mat.json", R"({"scale": [60, 1, 60]})"),
                 mesh("Slab", "Box", "materials/t-red.mat.json", R"({"position": [0, 4, 4], "scale": [3, 0.2, 3]})"),
-                R"({"name": "Sun", "transform": {"euler": [90, 0, 0]},
-                    "components": [{"type": "Light", "lightType": "Directional", "intensity": 0.7,
-                                    "shadows": "Soft", "shadowStrength": 1}]})"}));
+                overheadSun("Soft")}));
     render->settings.sun = obj("Sun")->getComponent<Light>();
     const auto under = project({0, 0, 4}), open = project({6, 0, 4});
     struct Case {
@@ -291,9 +297,7 @@ TEST_F(GlRender3d, AFarSlabsShadowFallsUnderItAsANearOnesDoes) {
                 mesh("Ground", "Plane", "materials/t-white.mat.json", R"({"scale": [300, 1, 300]})"),
                 mesh("Near", "Box", "materials/t-red.mat.json", R"({"position": [0, 4, 6], "scale": [3, 0.2, 3]})"),
                 mesh("Far", "Box", "materials/t-red.mat.json", R"({"position": [0, 4, 45], "scale": [8, 0.2, 8]})"),
-                R"({"name": "Sun", "transform": {"euler": [90, 0, 0]},
-                    "components": [{"type": "Light", "lightType": "Directional", "intensity": 0.7,
-                                    "shadows": "Hard", "shadowStrength": 1}]})"}));
+                overheadSun("Hard")}));
     render->settings.sun = obj("Sun")->getComponent<Light>();
     render->quality.shadows = ShadowQuality::All;
     render->quality.shadowDistance = 100;
@@ -318,9 +322,7 @@ TEST_F(GlRender3d, ShadowEdgesAreSmoothAndSoftShadowsHaveTheWiderEdge) {
                      R"({"position": [0, -0.5, 0], "scale": [300, 1, 300]})"),
                 mesh("Bar", "Box", "materials/t-red.mat.json",
                      R"({"position": [-1, 6, 8], "euler": [0, -15, 0], "scale": [2, 0.2, 30]})"),
-                R"({"name": "Sun", "transform": {"euler": [90, 0, 0]},
-                    "components": [{"type": "Light", "lightType": "Directional", "intensity": 0.7,
-                                    "shadows": "Soft", "shadowStrength": 1}]})"}));
+                overheadSun("Soft")}));
     render->settings.sun = obj("Sun")->getComponent<Light>();
     struct Edge {
         double worstStep = 0;  // pixels off the straight line
@@ -582,9 +584,7 @@ TEST_F(GlRender3d, AShadowMapDrawsAFarFiguresBandedBoxAsThePlainBox) {
     load(scene({camera("", R"({"position": [0, 1.2, 0]})"),
                 mesh("Slab", "Box", "materials/t-white.mat.json", R"({"position": [0, 0.25, 62], "scale": [120, 0.5, 1]})"),
                 figure("VeryFar", {3, 0, 60}),
-                R"({"name": "Sun", "transform": {"euler": [90, 0, 0]},
-                    "components": [{"type": "Light", "lightType": "Directional", "intensity": 0.7,
-                                    "shadows": "Hard", "shadowStrength": 1}]})"}));
+                overheadSun("Hard")}));
     render->settings.sun = obj("Sun")->getComponent<Light>();
     render->quality.shadows = ShadowQuality::All;
     render->quality.shadowDistance = 150;
@@ -610,9 +610,7 @@ TEST_F(GlRender3d, ShadowMapsTakeOnlyCastersWithinTheShadowDistanceThatReachThei
                 mesh("Caster", "Box", "materials/t-red.mat.json", R"({"position": [0, 1, 4]})"),
                 mesh("Beyond", "Box", "materials/t-red.mat.json", R"({"position": [0, 1, 26]})"),
                 mesh("Behind", "Box", "materials/t-red.mat.json", R"({"position": [0, 1, -40]})"),
-                R"({"name": "Sun", "transform": {"euler": [90, 0, 0]},
-                    "components": [{"type": "Light", "lightType": "Directional", "intensity": 0.7,
-                                    "shadows": "Hard", "shadowStrength": 1}]})"}));
+                overheadSun("Hard")}));
     render->settings.sun = obj("Sun")->getComponent<Light>();
     render->quality.shadows = ShadowQuality::All;
     render->quality.shadowDistance = 25;
